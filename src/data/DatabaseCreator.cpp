@@ -1,0 +1,147 @@
+#include "DatabaseCreator.h"
+
+#include "DatabaseError.h"
+#include "FrameManager.h"
+#include "LookupDSClasses.h"
+#include "MainDataModule.h"
+#include "Md5Utils.h"
+#include "ReservationDSClasses.h"
+#include "ReservationRoomGuestDSClasses.h"
+#include "ReservationServiceDSClasses.h"
+#include "RoomDSClasses.h"
+#include "RoomTypeDSClasses.h"
+#include "ServiceDSClasses.h"
+#include "SysUserDSClasses.h"
+#include "TransactionGuard.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace {
+
+using EKind = TSqlDialect::EColumnKind;
+
+// Table definitions follow the record families' column lists, so a table and
+// its record can never disagree.
+template <class R>
+QString CreateTableStatement(const char* table, const TSqlDialect& dialect)
+{
+    QStringList columns;
+    for (const TField<R>& field : R::Fields()) {
+        const QString name = QLatin1String(field.Name);
+        QString column;
+        if (std::holds_alternative<QString R::*>(field.Member))
+            column = name + QLatin1Char(' ') +
+                     dialect.ColumnType(field.Date == EDateKind::None ? EKind::Text : EKind::DateTime);
+        else if (std::holds_alternative<int R::*>(field.Member))
+            column = name + QLatin1Char(' ') + dialect.ColumnType(EKind::Integer) + QStringLiteral(" Not Null Default 0");
+        else
+            column = name + QLatin1Char(' ') + dialect.ColumnType(EKind::Float) + QStringLiteral(" Not Null Default 0");
+        if (name == QLatin1String("ID"))
+            column += QStringLiteral(" Not Null");
+        columns << column;
+    }
+    return QStringLiteral("Create Table %1 (%2)").arg(QLatin1String(table), columns.join(QStringLiteral(", ")));
+}
+
+QStringList SchemaStatements(const TSqlDialect& d)
+{
+    const QString text = d.ColumnType(EKind::Text);
+    const QString integer = d.ColumnType(EKind::Integer);
+    const QString floating = d.ColumnType(EKind::Float);
+    const QString dateTime = d.ColumnType(EKind::DateTime);
+
+    QStringList statements = {
+        CreateTableStatement<TSysUser>("SysUser", d),
+        CreateTableStatement<TLookup>("Lookup", d),
+        CreateTableStatement<TRoomType>("RoomType", d),
+        CreateTableStatement<TRoom>("Room", d),
+        CreateTableStatement<TService>("Service", d),
+        CreateTableStatement<TReservation>("Reservation", d),
+        CreateTableStatement<TReservationRoomGuest>("ReservationRoomGuest", d),
+        CreateTableStatement<TReservationService>("ReservationService", d),
+        QStringLiteral("Create Table RoomOccupation (RoomID %1 Not Null, BookTime %2 Not Null, ReservationID %1, "
+                       "GuestName %1, Rate %3 Not Null Default 0, IsDelete %4 Not Null Default 0)")
+            .arg(text, dateTime, floating, integer),
+        QStringLiteral("Create Table NameCount (Name %1 Not Null Primary Key, Count %2 Not Null Default 0)")
+            .arg(text, integer),
+    };
+
+    // A soft-deleted row may share its ID with a live one: IDs are unique among live rows.
+    for (const char* table : {"SysUser", "Lookup", "RoomType", "Room", "Service", "Reservation",
+                              "ReservationRoomGuest", "ReservationService"})
+        statements << QStringLiteral("Create Unique Index UX_%1_LiveID On %1(ID) Where IsDelete = 0")
+                          .arg(QLatin1String(table));
+
+    statements << QStringLiteral("Create Index IX_Lookup_LookupID On Lookup(LookupID)")
+               << QStringLiteral("Create Index IX_Room_RoomTypeID On Room(RoomTypeID)")
+               << QStringLiteral("Create Index IX_Reservation_BookTime On Reservation(BookTime)")
+               << QStringLiteral("Create Index IX_Reservation_CheckInDate On Reservation(CheckInDate)")
+               << QStringLiteral("Create Index IX_Reservation_CheckOutDate On Reservation(CheckOutDate)")
+               << QStringLiteral("Create Index IX_ReservationRoomGuest_ReservationID On ReservationRoomGuest(ReservationID)")
+               << QStringLiteral("Create Index IX_ReservationService_ReservationID On ReservationService(ReservationID)")
+               << QStringLiteral("Create Index IX_ReservationService_ServiceTime On ReservationService(ServiceTime)")
+               // No room is held twice on one night.
+               << QStringLiteral("Create Unique Index UX_RoomOccupation_RoomNight On RoomOccupation(RoomID, BookTime)")
+               << QStringLiteral("Create Index IX_RoomOccupation_BookTime On RoomOccupation(BookTime)")
+               << QStringLiteral("Create Index IX_RoomOccupation_ReservationID On RoomOccupation(ReservationID)");
+    return statements;
+}
+
+struct TFirstLookup
+{
+    int List;
+    const char* Code;
+    const char* Name;
+    int IsSystem;
+};
+
+const TFirstLookup kFirstLookups[] = {
+    {LookupServiceType, "FB", "Food & Beverage", 1}, {LookupServiceType, "LD", "Laundry", 1},
+    {LookupServiceType, "TR", "Transport", 0},       {LookupServiceType, "WL", "Wellness", 0},
+    {LookupPayMethod, "CASH", "Cash", 1},            {LookupPayMethod, "CARD", "Credit Card", 1},
+    {LookupPayMethod, "BANK", "Bank Transfer", 0},   {LookupPayMethod, "CHQ", "Cheque", 0},
+};
+
+} // namespace
+
+void CreateDatabase(const TConnectionSettings& settings)
+{
+    TMainDataModule dataModule(settings);
+    QString why;
+    if (!dataModule.Dialect().CreateStorage(settings, &why))
+        throw EDatabaseError(why);
+    if (!dataModule.ConnectDatabase())
+        throw EDatabaseError(dataModule.LastConnectError());
+
+    try {
+        QSqlQuery query = dataModule.NewQuery();
+        dataModule.RunCommand(query, dataModule.Dialect().BeginTransactionStatement());
+        for (const QString& statement : SchemaStatements(dataModule.Dialect()))
+            dataModule.RunCommand(query, statement);
+        dataModule.RunCommand(query,
+                              QStringLiteral("Insert Into SysUser(ID, Name, Code, Password, Phone, Status, RoleID, "
+                                             "IsDelete) Values(?, ?, ?, ?, ?, 1, 1, 0)"),
+                              {kSystemUserID, QStringLiteral("Admin"), QStringLiteral(""), MD5Hex(QString()),
+                               QStringLiteral("")});
+        dataModule.RunCommand(query, QStringLiteral("Commit"));
+    } catch (const EDatabaseError&) {
+        dataModule.DisconnectDatabase();
+        if (settings.Engine == TConnectionSettings::EEngine::SQLite)
+            QFile::remove(settings.DatabaseFile); // leave no half-made database behind
+        throw;
+    }
+    dataModule.DisconnectDatabase();
+
+    // From here on the database is a working one: the data manager adds the rest.
+    TMainDataModule connection(settings);
+    TFrameManager manager(connection);
+    for (const TFirstLookup& first : kFirstLookups) {
+        TLookup entry;
+        entry.SetLookupID(first.List);
+        entry.SetCode(QString::fromUtf8(first.Code));
+        entry.SetName(QString::fromUtf8(first.Name));
+        entry.SetIsSystem(first.IsSystem);
+        manager.SaveLookup(entry);
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// The one exception type of the data layer: it carries the engine's text
+// (and, where useful, the statement that failed) to the general error display.
+class EDatabaseError : public std::runtime_error
+{
+public:
+    explicit EDatabaseError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+    QString Message() const { return QString::fromStdString(what()); }
+};
+
+// A write that would break a unique key (a room booked twice on one night).
+class EDuplicateKey : public EDatabaseError
+{
+public:
+    using EDatabaseError::EDatabaseError;
+};

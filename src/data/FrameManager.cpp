@@ -1,0 +1,667 @@
+#include "FrameManager.h"
+
+#include "DatabaseError.h"
+#include "GuidUtils.h"
+#include "MainDataModule.h"
+#include "Md5Utils.h"
+#include "TransactionGuard.h"
+#include "tmStr.h"
+
+#include <QHash>
+#include <QSqlRecord>
+
+namespace {
+
+// Empty text is stored as '' rather than NULL, as the text columns always held.
+QVariant TextValue(const QString& text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+QString CurrentStamp()
+{
+    return tmStr::DateTimeToStampText(QDateTime::currentDateTime());
+}
+
+QDate OrZeroDate(const QDate& day)
+{
+    return day.isValid() ? day : tmStr::ZeroDateTime().date();
+}
+
+double RoundedToCents(double value)
+{
+    return tmStr::FloatToSqlText(value).toDouble();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction, statement primitives, login session
+
+TFrameManager::TFrameManager(TMainDataModule& dataModule) : m_dataModule(dataModule)
+{
+    m_dataModule.ConnectDatabase(); // a failure shows as "no users" below
+    LoadUsers();
+}
+
+TFrameManager::~TFrameManager()
+{
+    m_users.Clear();
+    m_dataModule.DisconnectDatabase();
+}
+
+QSqlQuery TFrameManager::OpenQuery(const QString& statement, const QVariantList& values)
+{
+    QSqlQuery query = m_dataModule.NewQuery();
+    m_dataModule.RunSelect(query, statement, values);
+    return query;
+}
+
+void TFrameManager::ExecuteCommand(const QString& statement, const QVariantList& values)
+{
+    QSqlQuery query = m_dataModule.NewQuery();
+    m_dataModule.RunCommand(query, statement, values);
+}
+
+void TFrameManager::LoadUsers()
+{
+    try {
+        m_users.Clear();
+        QSqlQuery query = OpenQuery(QStringLiteral("Select * From SysUser Where IsDelete = 0"));
+        while (query.next()) {
+            auto user = std::make_unique<TSysUser>();
+            user->LoadFromDataSet(query.record());
+            m_users.Add(std::move(user));
+        }
+    } catch (const std::exception&) {
+        // Whatever was read so far stays; no user at all is reported below.
+    }
+    if (m_users.Count() == 0)
+        throw EDatabaseError(QStringLiteral("database error"));
+}
+
+QString TFrameManager::Login(const QString& id, const QString& password)
+{
+    try {
+        QSqlQuery query = OpenQuery(
+            QStringLiteral("Select * From SysUser Where IsDelete = 0 And ID = ? And Password = ?"),
+            {TextValue(id), MD5Hex(password)});
+        if (!query.next())
+            return QString();
+        TSysUser user;
+        user.LoadFromDataSet(query.record());
+        if (query.next())
+            return QString(); // not exactly one row
+        m_currentUser.CopyFrom(user);
+        return id;
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+void TFrameManager::ChangePassword(const QString& oldPassword, const QString& newPassword)
+{
+    QSqlQuery query = OpenQuery(QStringLiteral("Select ID From SysUser Where IsDelete = 0 And ID = ? And Password = ?"),
+                                {TextValue(m_currentUser.ID()), MD5Hex(oldPassword)});
+    int rows = 0;
+    while (query.next())
+        ++rows;
+    query.finish();
+    if (rows != 1)
+        throw EDatabaseError(QString());
+    ExecuteCommand(QStringLiteral("Update SysUser Set Password = ? Where ID = ?"),
+                   {MD5Hex(newPassword), TextValue(m_currentUser.ID())});
+}
+
+// ---------------------------------------------------------------------------
+// Shared machinery
+
+QVariant TFrameManager::DayStart(const QDate& day) const
+{
+    return m_dataModule.Dialect().DateTimeValue(QDateTime(OrZeroDate(day), QTime(0, 0)));
+}
+
+QVariant TFrameManager::DayEnd(const QDate& day) const
+{
+    return m_dataModule.Dialect().DateTimeValue(QDateTime(OrZeroDate(day), QTime(23, 59, 59)));
+}
+
+template <class List>
+void TFrameManager::FillList(List& list, QSqlQuery& query)
+{
+    list.Clear();
+    while (query.next()) {
+        auto record = std::make_unique<typename List::Record>();
+        record->LoadFromDataSet(query.record());
+        list.Add(std::move(record));
+    }
+}
+
+bool TFrameManager::Exists(const QString& statement, const QVariantList& values)
+{
+    QSqlQuery query = OpenQuery(statement, values);
+    return query.next();
+}
+
+// The row save: update the live row with the record's ID, or add it when there
+// is none. A record without an ID gets a fresh one first.
+template <class R>
+void TFrameManager::SaveRow(const char* table, R& record, bool writeIsDelete)
+{
+    if (record.ID().isEmpty())
+        record.SetID(NewGuidText());
+
+    const TSqlDialect& dialect = m_dataModule.Dialect();
+    QStringList columns;
+    QVariantList values;
+    for (const TField<R>& field : R::Fields()) {
+        const QString column = QLatin1String(field.Name);
+        if (!writeIsDelete && column == QLatin1String("IsDelete"))
+            continue;
+        columns << column;
+        if (auto text = std::get_if<QString R::*>(&field.Member)) {
+            const QString& value = record.*(*text);
+            if (field.Date == EDateKind::None) {
+                values << TextValue(value);
+            } else if (field.Date == EDateKind::DateTimeOrZero) {
+                values << dialect.DateTimeValue(tmStr::SqlTextToDateTime(value));
+            } else if (value.trimmed().isEmpty()) {
+                values << dialect.DateTimeValue(QDateTime());
+            } else {
+                const QDateTime moment = tmStr::SqlTextToDateTime(value);
+                if (moment == tmStr::ZeroDateTime() && !value.trimmed().startsWith(QLatin1String("1899-12-30")))
+                    throw EDatabaseError(QStringLiteral("'%1' is not a valid date for %2.%3")
+                                             .arg(value, QLatin1String(table), column));
+                values << dialect.DateTimeValue(moment);
+            }
+        } else if (auto whole = std::get_if<int R::*>(&field.Member)) {
+            values << record.*(*whole);
+        } else {
+            values << record.*(std::get<double R::*>(field.Member));
+        }
+    }
+
+    QStringList assignments;
+    for (const QString& column : columns)
+        assignments << column + QStringLiteral(" = ?");
+    QSqlQuery query = m_dataModule.NewQuery();
+    m_dataModule.RunCommand(query,
+                            QStringLiteral("Update %1 Set %2 Where IsDelete = 0 And ID = ?")
+                                .arg(QLatin1String(table), assignments.join(QStringLiteral(", "))),
+                            values + QVariantList{TextValue(record.ID())});
+    if (query.numRowsAffected() > 0)
+        return;
+
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), columns.size());
+    m_dataModule.RunCommand(query, QStringLiteral("Insert Into %1(%2) Values(%3)")
+                                       .arg(QLatin1String(table), columns.join(QStringLiteral(", ")),
+                                            marks.join(QStringLiteral(", "))),
+                            values);
+}
+
+// ---------------------------------------------------------------------------
+// Users
+
+void TFrameManager::GetUsers(TSysUserList& list, const QString& filter)
+{
+    QString statement = QStringLiteral("Select * From SysUser Where IsDelete = 0 ");
+    QVariantList values;
+    if (!filter.isEmpty()) {
+        statement += QStringLiteral("And ") + m_dataModule.Dialect().TextLike(QStringLiteral("Name"));
+        values << filter + QLatin1Char('%');
+    }
+    QSqlQuery query = OpenQuery(statement, values);
+    FillList(list, query);
+}
+
+bool TFrameManager::UserExists(const QString& id, const QString& name)
+{
+    return Exists(QStringLiteral("Select ID From SysUser Where IsDelete = 0 And ID <> ? And ") +
+                      m_dataModule.Dialect().TextEquals(QStringLiteral("Name")),
+                  {TextValue(id), TextValue(name)});
+}
+
+void TFrameManager::SaveUser(TSysUser& user)
+{
+    SaveRow("SysUser", user, false);
+}
+
+void TFrameManager::DeleteUser(const QString& id)
+{
+    ExecuteCommand(QStringLiteral("Update SysUser Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+}
+
+// ---------------------------------------------------------------------------
+// Lookup lists
+
+void TFrameManager::GetLookups(TLookupList& list, int lookupId)
+{
+    list.Clear();
+    try {
+        QSqlQuery query =
+            OpenQuery(QStringLiteral("Select * From Lookup Where IsDelete = 0 And LookupID = ?"), {lookupId});
+        while (query.next()) {
+            auto entry = std::make_unique<TLookup>();
+            entry->LoadFromDataSet(query.record());
+            list.Add(std::move(entry));
+        }
+    } catch (const std::exception&) {
+        // A database problem shows as a short or empty list.
+    }
+}
+
+bool TFrameManager::LookupExists(const QString& id, int lookupId, const QString& name)
+{
+    return Exists(QStringLiteral("Select ID From Lookup Where IsDelete = 0 And ID <> ? And LookupID = ? And ") +
+                      m_dataModule.Dialect().TextEquals(QStringLiteral("Name")),
+                  {TextValue(id), lookupId, TextValue(name)});
+}
+
+void TFrameManager::SaveLookup(TLookup& lookup)
+{
+    SaveRow("Lookup", lookup, false);
+}
+
+void TFrameManager::DeleteLookup(const QString& id)
+{
+    ExecuteCommand(QStringLiteral("Update Lookup Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+}
+
+// ---------------------------------------------------------------------------
+// Room types
+
+void TFrameManager::GetRoomTypes(TRoomTypeList& list, const QString& filter)
+{
+    QString statement = QStringLiteral("Select * From RoomType Where IsDelete = 0 ");
+    QVariantList values;
+    const QString trimmed = filter.trimmed();
+    if (!trimmed.isEmpty()) {
+        statement += QStringLiteral("And ") + m_dataModule.Dialect().TextLike(QStringLiteral("Name"));
+        values << QLatin1Char('%') + trimmed + QLatin1Char('%');
+    }
+    QSqlQuery query = OpenQuery(statement, values);
+    FillList(list, query);
+}
+
+bool TFrameManager::RoomTypeExists(const QString& id, const QString& name)
+{
+    return Exists(QStringLiteral("Select ID From RoomType Where IsDelete = 0 And ID <> ? And ") +
+                      m_dataModule.Dialect().TextEquals(QStringLiteral("Name")),
+                  {TextValue(id), TextValue(name)});
+}
+
+void TFrameManager::SaveRoomType(TRoomType& roomType)
+{
+    TTransactionGuard transaction(*this);
+    roomType.SetUpdateTime(CurrentStamp());
+    SaveRow("RoomType", roomType, true);
+    // Every live room of the type takes the type's rate.
+    ExecuteCommand(QStringLiteral("Update Room Set Rate = ? Where RoomTypeID = ? And IsDelete = 0"),
+                   {RoundedToCents(roomType.Rate()), TextValue(roomType.ID())});
+}
+
+bool TFrameManager::DeleteRoomType(const QString& id)
+{
+    if (Exists(QStringLiteral("Select ID From Room Where IsDelete = 0 And RoomTypeID = ? Limit 1"), {TextValue(id)}))
+        return false;
+    ExecuteCommand(QStringLiteral("Update RoomType Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Rooms
+
+void TFrameManager::GetRooms(TRoomList& list, const QString& filter, const QString& reservationId,
+                             const QDate& firstNight, const QDate& checkOut, const TReservationRoomGuestList* lines)
+{
+    const TSqlDialect& dialect = m_dataModule.Dialect();
+    QString statement = QStringLiteral("Select * From Room Where IsDelete = 0 ");
+    QVariantList values;
+
+    const QString trimmed = filter.trimmed();
+    if (!trimmed.isEmpty()) {
+        statement += QStringLiteral("And (%1 Or %2 Or %3 Or %4) ")
+                         .arg(dialect.TextLike(QStringLiteral("Name")), dialect.TextLike(QStringLiteral("Phone")),
+                              dialect.TextLike(QStringLiteral("RoomType")),
+                              dialect.TextLike(QStringLiteral("Description")));
+        values << trimmed << trimmed << trimmed << trimmed;
+    }
+
+    // Only a stay that lies ahead is checked against the occupation.
+    const QDate first = OrZeroDate(firstNight);
+    const QDate end = OrZeroDate(checkOut);
+    if (first >= QDate::currentDate() && end > first) {
+        statement += QStringLiteral("And ID Not In (Select RoomID From RoomOccupation Where BookTime >= ? "
+                                    "And BookTime < ? And ReservationID <> ?) ");
+        values << DayStart(first) << DayStart(end) << TextValue(reservationId);
+    }
+
+    if (lines) {
+        for (int i = 0; i < lines->Count(); ++i) {
+            statement += QStringLiteral("And ID <> ? ");
+            values << TextValue(lines->Items(i)->RoomID());
+        }
+    }
+
+    QSqlQuery query = OpenQuery(statement, values);
+    FillList(list, query);
+}
+
+bool TFrameManager::RoomExists(const QString& id, const QString& name)
+{
+    return Exists(QStringLiteral("Select ID From Room Where IsDelete = 0 And ID <> ? And ") +
+                      m_dataModule.Dialect().TextEquals(QStringLiteral("Name")),
+                  {TextValue(id), TextValue(name)});
+}
+
+void TFrameManager::SaveRoom(TRoom& room)
+{
+    room.SetUpdateTime(CurrentStamp());
+    SaveRow("Room", room, true);
+}
+
+bool TFrameManager::DeleteRoom(const QString& id)
+{
+    if (Exists(QStringLiteral("Select RoomID From RoomOccupation Where IsDelete = 0 And RoomID = ? Limit 1"),
+               {TextValue(id)}))
+        return false;
+    ExecuteCommand(QStringLiteral("Update Room Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Services
+
+void TFrameManager::GetServices(TServiceList& list, const QString& filter)
+{
+    const TSqlDialect& dialect = m_dataModule.Dialect();
+    QString statement = QStringLiteral("Select * From Service Where IsDelete = 0 ");
+    QVariantList values;
+    const QString trimmed = filter.trimmed();
+    if (!trimmed.isEmpty()) {
+        statement += QStringLiteral("And (%1 Or %2) ")
+                         .arg(dialect.TextLike(QStringLiteral("Name")), dialect.TextLike(QStringLiteral("ServiceType")));
+        const QString pattern = QLatin1Char('%') + trimmed + QLatin1Char('%');
+        values << pattern << pattern;
+    }
+    QSqlQuery query = OpenQuery(statement, values);
+    FillList(list, query);
+}
+
+bool TFrameManager::ServiceExists(const QString& id, const QString& name)
+{
+    return Exists(QStringLiteral("Select ID From Service Where ID <> ? And IsDelete = 0 And ") +
+                      m_dataModule.Dialect().TextEquals(QStringLiteral("Name")),
+                  {TextValue(id), TextValue(name)});
+}
+
+void TFrameManager::SaveService(TService& service)
+{
+    service.SetUpdateTime(CurrentStamp());
+    SaveRow("Service", service, true);
+}
+
+void TFrameManager::DeleteService(const QString& id)
+{
+    ExecuteCommand(QStringLiteral("Update Service Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+}
+
+// ---------------------------------------------------------------------------
+// Reservations
+
+void TFrameManager::GetReservations(TReservationList& list, const QDate& first, const QDate& last)
+{
+    QSqlQuery query = OpenQuery(
+        QStringLiteral("Select * From Reservation Where IsDelete = 0 And (BookTime Between ? And ?)"),
+        {DayStart(first), DayEnd(last)});
+    FillList(list, query);
+}
+
+void TFrameManager::SaveReservation(TReservation& reservation)
+{
+    reservation.SetUpdateTime(CurrentStamp());
+    SaveRow("Reservation", reservation, true);
+}
+
+void TFrameManager::DeleteReservation(const QString& id)
+{
+    TTransactionGuard transaction(*this);
+    ExecuteCommand(QStringLiteral("Update Reservation Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+    ExecuteCommand(QStringLiteral("Delete From RoomOccupation Where ReservationID = ?"), {TextValue(id)});
+}
+
+void TFrameManager::GetReservationRoomGuests(TReservationRoomGuestList& list, const QString& reservationId)
+{
+    QSqlQuery query = OpenQuery(
+        QStringLiteral("Select * From ReservationRoomGuest Where IsDelete = 0 And ReservationID = ?"),
+        {TextValue(reservationId)});
+    FillList(list, query);
+}
+
+void TFrameManager::GetReservationServices(TReservationServiceList& list, const QString& reservationId)
+{
+    QSqlQuery query = OpenQuery(
+        QStringLiteral("Select * From ReservationService Where IsDelete = 0 And ReservationID = ?"),
+        {TextValue(reservationId)});
+    FillList(list, query);
+}
+
+// Replaces all room/guest lines of the reservation and its occupation rows, as
+// one transaction: a room already held by another reservation on one of the
+// nights refuses the whole save.
+void TFrameManager::SaveReservationRoomGuests(TReservationRoomGuestList& lines, const TReservation& reservation)
+{
+    TTransactionGuard transaction(*this);
+    const QVariant reservationId = TextValue(reservation.ID());
+    ExecuteCommand(QStringLiteral("Delete From ReservationRoomGuest Where ReservationID = ?"), {reservationId});
+    ExecuteCommand(QStringLiteral("Delete From RoomOccupation Where ReservationID = ?"), {reservationId});
+
+    const QDate firstNight = tmStr::SqlTextToDateTime(reservation.CheckInDate()).date();
+    const QDate end = tmStr::SqlTextToDateTime(reservation.CheckOutDate()).date();
+    QSqlQuery insert = m_dataModule.NewQuery();
+    for (int i = 0; i < lines.Count(); ++i) {
+        TReservationRoomGuest* line = lines.Items(i);
+        line->SetReservationID(reservation.ID());
+        SaveRow("ReservationRoomGuest", *line, true);
+        if (reservation.Status() != StatusCancel)
+            InsertOccupation(insert, line->RoomID(), line->Room(), reservation.ID(), firstNight, end,
+                             line->GuestName(), line->Rate());
+    }
+}
+
+void TFrameManager::SaveReservationServices(TReservationServiceList& lines, const QString& reservationId)
+{
+    TTransactionGuard transaction(*this);
+    ExecuteCommand(QStringLiteral("Delete From ReservationService Where ReservationID = ?"),
+                   {TextValue(reservationId)});
+    for (int i = 0; i < lines.Count(); ++i) {
+        TReservationService* line = lines.Items(i);
+        line->SetReservationID(reservationId);
+        SaveRow("ReservationService", *line, true);
+    }
+}
+
+void TFrameManager::AddRoomOccupation(const QString& roomId, const QString& reservationId, const QDateTime& checkIn,
+                                      const QDateTime& checkOut, const QString& guestName, double rate)
+{
+    TTransactionGuard transaction(*this);
+    QSqlQuery insert = m_dataModule.NewQuery();
+    InsertOccupation(insert, roomId, QString(), reservationId, checkIn.date(), checkOut.date(), guestName, rate);
+}
+
+// One occupation row per night from the first night up to the night before
+// the end; nothing when the end is not after the first night.
+void TFrameManager::InsertOccupation(QSqlQuery& insert, const QString& roomId, const QString& roomName,
+                                     const QString& reservationId, const QDate& firstNight, const QDate& end,
+                                     const QString& guestName, double rate)
+{
+    if (!firstNight.isValid() || !end.isValid() || end <= firstNight)
+        return;
+    const QString statement = QStringLiteral("Insert Into RoomOccupation(RoomID, BookTime, ReservationID, "
+                                             "GuestName, Rate, IsDelete) Values(?, ?, ?, ?, ?, 0)");
+    const QVariant cents = RoundedToCents(rate);
+    for (QDate night = firstNight; night < end; night = night.addDays(1)) {
+        try {
+            m_dataModule.RunCommand(insert, statement,
+                                    {TextValue(roomId), DayStart(night), TextValue(reservationId),
+                                     TextValue(guestName), cents});
+        } catch (const EDuplicateKey&) {
+            const QString name = roomName.isEmpty() ? RoomNameOf(roomId) : roomName;
+            throw EDatabaseError(QStringLiteral("Room %1 is already booked for the night of %2.")
+                                     .arg(name, tmStr::DateToSqlText(night)));
+        }
+    }
+}
+
+QString TFrameManager::RoomNameOf(const QString& roomId)
+{
+    try {
+        QSqlQuery query =
+            OpenQuery(QStringLiteral("Select Name From Room Where IsDelete = 0 And ID = ?"), {TextValue(roomId)});
+        if (query.next())
+            return query.value(0).toString();
+    } catch (const EDatabaseError&) {
+        // Inside a failed transaction some engines answer nothing more.
+    }
+    return roomId;
+}
+
+// ---------------------------------------------------------------------------
+// Occupancy chart
+
+void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, const QDate& last)
+{
+    list.Clear();
+    const QDate firstDay = OrZeroDate(first);
+    const QDate lastDay = OrZeroDate(last);
+    if (lastDay < firstDay)
+        return;
+    const int days = static_cast<int>(firstDay.daysTo(lastDay)) + 1;
+
+    QSqlQuery rooms = OpenQuery(QStringLiteral("Select ID, Name, RoomTypeID, RoomType, Rate From Room "
+                                               "Where IsDelete = 0 Order By ") +
+                                m_dataModule.Dialect().TextOrder(QStringLiteral("Name")));
+    QHash<QString, TRoomSearch*> byId;
+    while (rooms.next()) {
+        auto row = std::make_unique<TRoomSearch>();
+        row->SetID(rooms.value(0).toString());
+        row->SetName(rooms.value(1).toString());
+        row->SetRoomTypeID(rooms.value(2).toString());
+        row->SetRoomType(rooms.value(3).toString());
+        row->SetRate(rooms.value(4).toDouble());
+        row->GuestNames().fill(QString(), days);
+        row->ReservationIDs().fill(QString(), days);
+        byId.insert(row->ID(), row.get()); // the first room of an ID keeps it
+        list.Add(std::move(row));
+    }
+    rooms.finish();
+    if (byId.isEmpty())
+        return;
+
+    // The whole range in one statement; night k goes to entry k.
+    QHash<QString, int> dayIndex;
+    for (int k = 0; k < days; ++k)
+        dayIndex.insert(tmStr::DateToSqlText(firstDay.addDays(k)), k);
+    QSqlQuery nights = OpenQuery(QStringLiteral("Select RoomID, BookTime, GuestName, ReservationID From RoomOccupation "
+                                                "Where IsDelete = 0 And BookTime >= ? And BookTime < ? "
+                                                "Order By BookTime"),
+                                 {DayStart(firstDay), DayStart(lastDay.addDays(1))});
+    while (nights.next()) {
+        TRoomSearch* row = byId.value(nights.value(0).toString());
+        if (!row)
+            continue;
+        const QVariant bookTime = nights.value(1);
+        const int k = bookTime.metaType().id() == QMetaType::QDateTime
+                          ? static_cast<int>(firstDay.daysTo(bookTime.toDate()))
+                          : dayIndex.value(bookTime.toString().left(10), -1);
+        if (k < 0 || k >= days || !row->GuestNames().at(k).isNull())
+            continue; // one guest per night; a second row for the night is not shown
+        const QString guest = nights.value(2).toString();
+        row->GuestNames()[k] = guest.isNull() ? QStringLiteral("") : guest;
+        row->ReservationIDs()[k] = nights.value(3).toString();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Reports and running numbers
+
+void TFrameManager::GetServiceReservationReport(TReportList& list, const QDate& first, const QDate& last)
+{
+    QSqlQuery query = OpenQuery(
+        QStringLiteral("Select S.Name, S.ServiceType, RS.SumQuantity, RS.SumTotal From "
+                       "(Select ServiceID, Sum(Quantity) As SumQuantity, Sum(Total) As SumTotal "
+                       "From ReservationService Where IsDelete = 0 And ServiceTime Between ? And ? "
+                       "Group By ServiceID) RS, Service S Where S.ID = RS.ServiceID Order By RS.SumTotal Desc"),
+        {DayStart(first), DayEnd(last)});
+    list.Clear();
+    while (query.next()) {
+        auto row = std::make_unique<TReport>(list.Count() + 1);
+        for (int column = 0; column < 4; ++column)
+            row->Values() << query.value(column).toString();
+        list.Add(std::move(row));
+    }
+}
+
+void TFrameManager::GetLeadTimeReport(TReportList& list, const QString& dateColumn, const QDate& first,
+                                      const QDate& last)
+{
+    // The column is one of three known names, never text from elsewhere.
+    static const QStringList allowed = {QStringLiteral("Reservation.BookTime"),
+                                        QStringLiteral("Reservation.CheckInDate"),
+                                        QStringLiteral("Reservation.CheckOutDate")};
+    QString column;
+    for (const QString& candidate : allowed) {
+        if (candidate.compare(dateColumn.trimmed(), Qt::CaseInsensitive) == 0)
+            column = candidate;
+    }
+    if (column.isEmpty())
+        throw EDatabaseError(QStringLiteral("Unknown date column: %1").arg(dateColumn));
+
+    const QString leadTime = m_dataModule.Dialect().DayDifference(QStringLiteral("Reservation.BookTime"),
+                                                                  QStringLiteral("Reservation.CheckInDate"));
+    QSqlQuery query = OpenQuery(
+        QStringLiteral("Select %1 As LeadTime, Count(Reservation.ID) As CountID From Reservation "
+                       "Where %2 Between ? And ? And Reservation.IsDelete = 0 And Reservation.Status <> 5 "
+                       "Group By %1 Order By Count(Reservation.ID) Desc")
+            .arg(leadTime, column),
+        {DayStart(first), DayEnd(last)});
+    list.Clear();
+    while (query.next()) {
+        auto row = std::make_unique<TReport>(list.Count() + 1);
+        row->Values() << query.value(0).toString() << query.value(1).toString();
+        list.Add(std::move(row));
+    }
+}
+
+// Hands out the counter's next number; one atomic statement, so two desks
+// never get the same number. The first call for a name returns 1.
+int TFrameManager::IncNameCount(const QString& name)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        {
+            QSqlQuery query = OpenQuery(
+                QStringLiteral("Update NameCount Set Count = Count + 1 Where Name = ? Returning Count - 1"),
+                {TextValue(name)});
+            if (query.next())
+                return query.value(0).toInt();
+        }
+        try {
+            ExecuteCommand(QStringLiteral("Insert Into NameCount(Name, Count) Values(?, 2)"), {TextValue(name)});
+            return 1;
+        } catch (const EDuplicateKey&) {
+            // Another desk created the counter meanwhile: take the next number from it.
+        }
+    }
+    throw EDatabaseError(QStringLiteral("The running number %1 could not be taken.").arg(name));
+}
+
+bool TFrameManager::HasRoomTypes()
+{
+    return Exists(QStringLiteral("Select ID From RoomType Where IsDelete = 0 Limit 1"), {});
+}
+
+bool TFrameManager::HasRooms()
+{
+    return Exists(QStringLiteral("Select ID From Room Where IsDelete = 0 Limit 1"), {});
+}

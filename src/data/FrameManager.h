@@ -1,0 +1,125 @@
+#pragma once
+
+#include "LookupDSClasses.h"
+#include "ReportDSClasses.h"
+#include "ReservationDSClasses.h"
+#include "ReservationRoomGuestDSClasses.h"
+#include "ReservationServiceDSClasses.h"
+#include "RoomDSClasses.h"
+#include "RoomSearchDSClasses.h"
+#include "RoomTypeDSClasses.h"
+#include "ServiceDSClasses.h"
+#include "SysUserDSClasses.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+class TMainDataModule;
+
+// The data manager: the only code that holds SQL. It fills record lists from
+// the database and writes records back. Errors of the engine are thrown as
+// EDatabaseError; only LoadUsers, Login and GetLookups swallow them.
+class TFrameManager
+{
+public:
+    // Connects, loads the live users; throws EDatabaseError("database error")
+    // when there is none (a missing, unreadable or foreign database).
+    explicit TFrameManager(TMainDataModule& dataModule);
+    ~TFrameManager();
+
+    TFrameManager(const TFrameManager&) = delete;
+    TFrameManager& operator=(const TFrameManager&) = delete;
+
+    // Statement primitives: every value bound, never pasted into the text.
+    QSqlQuery OpenQuery(const QString& statement, const QVariantList& values = {});
+    void ExecuteCommand(const QString& statement, const QVariantList& values = {});
+
+    // Login session.
+    void LoadUsers();
+    QString Login(const QString& id, const QString& password);
+    void ChangePassword(const QString& oldPassword, const QString& newPassword);
+    TSysUser& CurrentUser() { return m_currentUser; }
+    TSysUserList& Users() { return m_users; }
+
+    // Users.
+    void GetUsers(TSysUserList& list, const QString& filter);
+    bool UserExists(const QString& id, const QString& name);
+    void SaveUser(TSysUser& user);
+    void DeleteUser(const QString& id);
+
+    // Lookup lists (service types 1, pay methods 4).
+    void GetLookups(TLookupList& list, int lookupId);
+    bool LookupExists(const QString& id, int lookupId, const QString& name);
+    void SaveLookup(TLookup& lookup);
+    void DeleteLookup(const QString& id);
+
+    // Room types.
+    void GetRoomTypes(TRoomTypeList& list, const QString& filter);
+    bool RoomTypeExists(const QString& id, const QString& name);
+    void SaveRoomType(TRoomType& roomType);
+    bool DeleteRoomType(const QString& id);
+
+    // Rooms. With a first night not before today and a check-out after it,
+    // rooms that another reservation occupies on a night of the stay are left
+    // out, and so are the rooms of the given lines.
+    void GetRooms(TRoomList& list, const QString& filter, const QString& reservationId = QString(),
+                  const QDate& firstNight = QDate(), const QDate& checkOut = QDate(),
+                  const TReservationRoomGuestList* lines = nullptr);
+    bool RoomExists(const QString& id, const QString& name);
+    void SaveRoom(TRoom& room);
+    bool DeleteRoom(const QString& id);
+
+    // Services.
+    void GetServices(TServiceList& list, const QString& filter);
+    bool ServiceExists(const QString& id, const QString& name);
+    void SaveService(TService& service);
+    void DeleteService(const QString& id);
+
+    // Reservations.
+    void GetReservations(TReservationList& list, const QDate& first, const QDate& last);
+    void SaveReservation(TReservation& reservation);
+    void DeleteReservation(const QString& id);
+    void GetReservationRoomGuests(TReservationRoomGuestList& list, const QString& reservationId);
+    void GetReservationServices(TReservationServiceList& list, const QString& reservationId);
+    void SaveReservationRoomGuests(TReservationRoomGuestList& lines, const TReservation& reservation);
+    void SaveReservationServices(TReservationServiceList& lines, const QString& reservationId);
+    void AddRoomOccupation(const QString& roomId, const QString& reservationId, const QDateTime& checkIn,
+                           const QDateTime& checkOut, const QString& guestName, double rate);
+
+    // Occupancy chart: one row per live room, ordered by name, one guest per day.
+    void GetRoomSearch(TRoomSearchList& list, const QDate& first, const QDate& last);
+
+    // Reports and running numbers.
+    void GetServiceReservationReport(TReportList& list, const QDate& first, const QDate& last);
+    // dateColumn: "Reservation.BookTime", "Reservation.CheckInDate" or "Reservation.CheckOutDate".
+    void GetLeadTimeReport(TReportList& list, const QString& dateColumn, const QDate& first, const QDate& last);
+    int IncNameCount(const QString& name);
+    bool HasRoomTypes();
+    bool HasRooms();
+
+    TMainDataModule& DataModule() { return m_dataModule; }
+
+private:
+    friend class TTransactionGuard;
+
+    template <class R>
+    void SaveRow(const char* table, R& record, bool writeIsDelete);
+    template <class List>
+    void FillList(List& list, QSqlQuery& query);
+    bool Exists(const QString& statement, const QVariantList& values);
+    void InsertOccupation(QSqlQuery& insert, const QString& roomId, const QString& roomName,
+                          const QString& reservationId, const QDate& firstNight, const QDate& end,
+                          const QString& guestName, double rate);
+    QString RoomNameOf(const QString& roomId);
+    QVariant DayStart(const QDate& day) const;
+    QVariant DayEnd(const QDate& day) const;
+
+    TMainDataModule& m_dataModule;
+    TSysUser m_currentUser;
+    TSysUserList m_users;
+    int m_transactionDepth = 0;
+    bool m_transactionFailed = false;
+};

@@ -1,0 +1,14 @@
+#include "SqlDialect.h"
+
+#include "SqliteDialect.h"
+
+std::unique_ptr<TSqlDialect> TSqlDialect::Create(TConnectionSettings::EEngine engine)
+{
+    switch (engine) {
+    case TConnectionSettings::EEngine::SQLite:
+        return std::make_unique<TSqliteDialect>();
+    case TConnectionSettings::EEngine::PostgreSQL:
+        break;
+    }
+    return nullptr;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ConnectionSettings.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class QSqlDatabase;
+class QSqlError;
+
+// The pieces of SQL and connection handling that differ between engines.
+// The data manager writes every statement once, asking the dialect only for
+// these pieces; nothing else in the program asks which engine is in use.
+class TSqlDialect
+{
+public:
+    enum class EColumnKind { Text, Integer, Float, DateTime };
+
+    virtual ~TSqlDialect() = default;
+
+    static std::unique_ptr<TSqlDialect> Create(TConnectionSettings::EEngine engine);
+
+    // Qt driver name ("QSQLITE", "QPSQL").
+    virtual QString DriverName() const = 0;
+
+    // Sets database name, host and options before the connection opens.
+    // Returns false, with the reason, when there is nothing to open.
+    virtual bool Prepare(QSqlDatabase& db, const TConnectionSettings& settings, QString* why) const = 0;
+
+    // Makes the empty store that a new database is created in (the file of the
+    // embedded engine); refuses one that already exists.
+    virtual bool CreateStorage(const TConnectionSettings& settings, QString* why) const = 0;
+
+    // Runs once after the connection opened (session settings, functions).
+    virtual bool AfterOpen(QSqlDatabase& db, QString* why) const = 0;
+
+    // The value to bind for a date-time column; an invalid moment binds NULL.
+    virtual QVariant DateTimeValue(const QDateTime& moment) const = 0;
+
+    // Case-insensitive comparisons (for every letter, not only ASCII) of a
+    // column with one bound value: "col = ?" and "col Like ?". A user's % and _
+    // act as wildcards of Like; no other character is special.
+    virtual QString TextEquals(const QString& column) const = 0;
+    virtual QString TextLike(const QString& column) const = 0;
+
+    // An Order By term that sorts text case-insensitively.
+    virtual QString TextOrder(const QString& column) const = 0;
+
+    // Number of day boundaries from one date-time expression to another.
+    virtual QString DayDifference(const QString& from, const QString& to) const = 0;
+
+    // Statement that opens a write transaction.
+    virtual QString BeginTransactionStatement() const = 0;
+
+    // Whether an error is a unique-key violation (by the engine's native code).
+    virtual bool IsUniqueViolation(const QSqlError& error) const = 0;
+
+    // The column type of a kind of value in CREATE TABLE.
+    virtual QString ColumnType(EColumnKind kind) const = 0;
+};

@@ -1,0 +1,146 @@
+#include "SqliteDialect.h"
+
+#include "tmStr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <sqlite3.h>
+
+namespace {
+
+// kavrel_fold(text): the text case-folded for every letter ("École" -> "école").
+void FoldFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* utf16 = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
+    const int bytes = sqlite3_value_bytes16(argv[0]);
+    const QString folded = QString::fromUtf16(utf16, bytes / 2).toCaseFolded();
+    sqlite3_result_text16(context, folded.utf16(), static_cast<int>(folded.size() * 2), SQLITE_TRANSIENT);
+}
+
+sqlite3* NativeHandle(QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+} // namespace
+
+QString TSqliteDialect::DriverName() const
+{
+    return QStringLiteral("QSQLITE");
+}
+
+bool TSqliteDialect::Prepare(QSqlDatabase& db, const TConnectionSettings& settings, QString* why) const
+{
+    // SQLite would quietly create a missing file; the program opens existing databases only.
+    if (!QFileInfo(settings.DatabaseFile).isFile()) {
+        if (why)
+            *why = QStringLiteral("The database file %1 does not exist.").arg(settings.DatabaseFile);
+        return false;
+    }
+    db.setDatabaseName(settings.DatabaseFile);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    return true;
+}
+
+bool TSqliteDialect::CreateStorage(const TConnectionSettings& settings, QString* why) const
+{
+    QFile file(settings.DatabaseFile);
+    if (!QFileInfo(settings.DatabaseFile).absoluteDir().mkpath(QStringLiteral("."))
+        || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (why)
+            *why = file.exists() ? QStringLiteral("The database file %1 already exists.").arg(settings.DatabaseFile)
+                                 : QStringLiteral("The database file %1 cannot be created: %2")
+                                       .arg(settings.DatabaseFile, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool TSqliteDialect::AfterOpen(QSqlDatabase& db, QString* why) const
+{
+    sqlite3* handle = NativeHandle(db);
+    if (!handle || sqlite3_create_function_v2(handle, "kavrel_fold", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC,
+                                              nullptr, &FoldFunction, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (why)
+            *why = QStringLiteral("The text comparison function could not be registered.");
+        return false;
+    }
+    QSqlQuery pragma(db);
+    // WAL lets a reader go on while a save commits; a failure here (a read-only
+    // medium) leaves the default journal, which is still correct.
+    pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    pragma.finish();
+    if (!pragma.exec(QStringLiteral("PRAGMA foreign_keys=OFF"))) {
+        if (why)
+            *why = pragma.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QVariant TSqliteDialect::DateTimeValue(const QDateTime& moment) const
+{
+    if (!moment.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    return tmStr::DateTimeToStampText(moment);
+}
+
+QString TSqliteDialect::TextEquals(const QString& column) const
+{
+    return QStringLiteral("kavrel_fold(%1) = kavrel_fold(?)").arg(column);
+}
+
+QString TSqliteDialect::TextLike(const QString& column) const
+{
+    return QStringLiteral("kavrel_fold(%1) Like kavrel_fold(?)").arg(column);
+}
+
+QString TSqliteDialect::TextOrder(const QString& column) const
+{
+    return QStringLiteral("kavrel_fold(%1), %1").arg(column);
+}
+
+QString TSqliteDialect::DayDifference(const QString& from, const QString& to) const
+{
+    return QStringLiteral("Cast(julianday(date(%2)) - julianday(date(%1)) As Integer)").arg(from, to);
+}
+
+QString TSqliteDialect::BeginTransactionStatement() const
+{
+    // Take the write lock at once, so that a transaction never fails halfway
+    // on upgrading a read lock.
+    return QStringLiteral("Begin Immediate");
+}
+
+bool TSqliteDialect::IsUniqueViolation(const QSqlError& error) const
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("2067") || code == QLatin1String("1555");
+}
+
+QString TSqliteDialect::ColumnType(EColumnKind kind) const
+{
+    switch (kind) {
+    case EColumnKind::Text:
+        return QStringLiteral("Text");
+    case EColumnKind::Integer:
+        return QStringLiteral("Integer");
+    case EColumnKind::Float:
+        return QStringLiteral("Real");
+    case EColumnKind::DateTime:
+        return QStringLiteral("Text");
+    }
+    return QStringLiteral("Text");
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "SqlDialect.h"
+
+// The embedded engine. Date-times are stored as "yyyy-mm-dd hh:mm:ss" text so
+// that text order is time order; case folding goes through a function of our
+// own (kavrel_fold) because SQLite's own folding covers ASCII only.
+class TSqliteDialect final : public TSqlDialect
+{
+public:
+    QString DriverName() const override;
+    bool Prepare(QSqlDatabase& db, const TConnectionSettings& settings, QString* why) const override;
+    bool CreateStorage(const TConnectionSettings& settings, QString* why) const override;
+    bool AfterOpen(QSqlDatabase& db, QString* why) const override;
+    QVariant DateTimeValue(const QDateTime& moment) const override;
+    QString TextEquals(const QString& column) const override;
+    QString TextLike(const QString& column) const override;
+    QString TextOrder(const QString& column) const override;
+    QString DayDifference(const QString& from, const QString& to) const override;
+    QString BeginTransactionStatement() const override;
+    bool IsUniqueViolation(const QSqlError& error) const override;
+    QString ColumnType(EColumnKind kind) const override;
+};

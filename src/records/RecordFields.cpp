@@ -1,0 +1,78 @@
+#include "RecordFields.h"
+
+#include "DatabaseError.h"
+#include "tmStr.h"
+
+#include <QDateTime>
+#include <QSqlField>
+#include <cmath>
+
+namespace {
+
+QVariant ColumnValue(const QSqlRecord& row, const char* column)
+{
+    const int index = row.indexOf(QLatin1String(column));
+    if (index < 0)
+        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(QLatin1String(column)));
+    return row.value(index);
+}
+
+[[noreturn]] void ThrowNotANumber(const char* column, const QVariant& value)
+{
+    throw EDatabaseError(
+        QStringLiteral("'%1' is not a valid number in field '%2'").arg(value.toString(), QLatin1String(column)));
+}
+
+} // namespace
+
+QString ReadText(const QSqlRecord& row, const char* column)
+{
+    const QVariant value = ColumnValue(row, column);
+    return value.isNull() ? QString() : value.toString();
+}
+
+QString ReadDateText(const QSqlRecord& row, const char* column)
+{
+    const QVariant value = ColumnValue(row, column);
+    if (value.isNull())
+        return QString();
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return tmStr::DateTimeToRecordText(value.toDateTime());
+    if (value.metaType().id() == QMetaType::QDate)
+        return tmStr::DateToSqlText(value.toDate());
+    const QString text = value.toString();
+    const QDateTime moment = tmStr::SqlTextToDateTime(text);
+    // Text that is no date of ours is handed on as it stands.
+    if (moment == tmStr::ZeroDateTime() && !text.startsWith(QLatin1String("1899-12-30")))
+        return text;
+    return tmStr::DateTimeToRecordText(moment);
+}
+
+int ReadInt(const QSqlRecord& row, const char* column)
+{
+    const QVariant value = ColumnValue(row, column);
+    if (value.isNull())
+        return 0;
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    if (!ok) {
+        // A whole number stored as a floating one (1.0) still reads.
+        const double floating = value.toDouble(&ok);
+        if (!ok || floating != std::trunc(floating))
+            ThrowNotANumber(column, value);
+        return static_cast<int>(floating);
+    }
+    return static_cast<int>(number);
+}
+
+double ReadFloat(const QSqlRecord& row, const char* column)
+{
+    const QVariant value = ColumnValue(row, column);
+    if (value.isNull())
+        return 0.0;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        ThrowNotANumber(column, value);
+    return number;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The owning list of one record family. Records keep the order in which they
+// were added; the list never sorts. After every insertion and every removal
+// of a record it calls OnListChange once (an attached grid adapter refreshes).
+template <class T>
+class TRecordList
+{
+public:
+    using Record = T;
+
+    TRecordList() = default;
+    TRecordList(const TRecordList&) = delete;
+    TRecordList& operator=(const TRecordList&) = delete;
+    virtual ~TRecordList()
+    {
+        OnListChange = nullptr; // nobody listens to a list that is going away
+        Clear();
+    }
+
+    int Add(std::unique_ptr<T> record)
+    {
+        m_items.push_back(std::move(record));
+        Notify();
+        return static_cast<int>(m_items.size()) - 1;
+    }
+
+    void Delete(int index)
+    {
+        CheckIndex(index);
+        m_items.erase(m_items.begin() + index);
+        Notify();
+    }
+
+    // Frees every record, then drops the slots from the last to the first,
+    // one change call per slot.
+    void Clear()
+    {
+        for (auto& item : m_items)
+            item.reset();
+        while (!m_items.empty()) {
+            m_items.pop_back();
+            Notify();
+        }
+    }
+
+    int Count() const { return static_cast<int>(m_items.size()); }
+
+    // The record at index, borrowed; out of range throws std::out_of_range.
+    T* Items(int index) const
+    {
+        CheckIndex(index);
+        return m_items[static_cast<size_t>(index)].get();
+    }
+
+    std::function<void()> OnListChange;
+
+protected:
+    void CheckIndex(int index) const
+    {
+        if (index < 0 || index >= Count())
+            throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    }
+
+private:
+    void Notify()
+    {
+        if (OnListChange)
+            OnListChange();
+    }
+
+    std::vector<std::unique_ptr<T>> m_items;
+};

@@ -1,0 +1,99 @@
+#include "ReservationDSClasses.h"
+
+const QStringList& ReservationStatusNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Pending"),   QStringLiteral("Confirmed"), QStringLiteral("Check In"),
+        QStringLiteral("Check Out"), QStringLiteral("No Show"),   QStringLiteral("Cancel"),
+    };
+    return names;
+}
+
+QString ReservationStatusText(int status)
+{
+    const QStringList& names = ReservationStatusNames();
+    return status >= 0 && status < names.size() ? names.at(status) : QString();
+}
+
+const TFieldList<TReservation>& TReservation::Fields()
+{
+    using R = TReservation;
+    static const TFieldList<R> fields = {
+        {"ID", &R::m_ID},
+        {"Code", &R::m_Code},
+        {"Status", &R::m_Status},
+        {"CheckInDate", &R::m_CheckInDate, EDateKind::DateTime},
+        {"CheckOutDate", &R::m_CheckOutDate, EDateKind::DateTime},
+        {"DayNum", &R::m_DayNum},
+        {"RoomNum", &R::m_RoomNum},
+        {"AdultNum", &R::m_AdultNum},
+        {"ChildNum", &R::m_ChildNum},
+        {"HasCar", &R::m_HasCar},
+        {"GuestTitle", &R::m_GuestTitle},
+        {"FirstName", &R::m_FirstName},
+        {"MiddleName", &R::m_MiddleName},
+        {"LastName", &R::m_LastName},
+        {"CompanyName", &R::m_CompanyName},
+        {"HouseNo", &R::m_HouseNo},
+        {"Address1", &R::m_Address1},
+        {"Address2", &R::m_Address2},
+        {"City", &R::m_City},
+        {"Country", &R::m_Country},
+        {"PostCode", &R::m_PostCode},
+        {"Phone", &R::m_Phone},
+        {"Email", &R::m_Email},
+        {"PayMethodID", &R::m_PayMethodID},
+        {"PayMethod", &R::m_PayMethod},
+        {"NameOnCard", &R::m_NameOnCard},
+        {"CardNo", &R::m_CardNo},
+        {"SecurityCode", &R::m_SecurityCode},
+        {"ExpireYear", &R::m_ExpireYear},
+        {"ExpireMonth", &R::m_ExpireMonth},
+        {"ReferNo", &R::m_ReferNo},
+        {"RoomTotal", &R::m_RoomTotal},
+        {"ServiceTotal", &R::m_ServiceTotal},
+        {"Total", &R::m_Total},
+        {"Discount", &R::m_Discount},
+        {"Tax", &R::m_Tax},
+        {"FinalTotal", &R::m_FinalTotal},
+        {"Paid", &R::m_Paid},
+        {"Balance", &R::m_Balance},
+        {"InvoiceNo", &R::m_InvoiceNo},
+        {"SpecialDetails", &R::m_SpecialDetails},
+        {"BookTime", &R::m_BookTime, EDateKind::DateTime},
+        {"UpdateTime", &R::m_UpdateTime, EDateKind::DateTime},
+        {"IsDelete", &R::m_IsDelete},
+    };
+    return fields;
+}
+
+TReservationDataSource::TReservationDataSource(TReservationList& list, QObject* parent)
+    : TListDataSource(list, 15, parent)
+{
+}
+
+QVariant TReservationDataSource::CellValue(int row, int columnId) const
+{
+    const TReservation* r = SourceList().Items(row);
+    switch (columnId) {
+    case 0: return r->Code();
+    case 1: {
+        const QString status = ReservationStatusText(r->Status());
+        return status.isEmpty() ? QVariant() : QVariant(status);
+    }
+    case 2: return r->CheckInDate();
+    case 3: return r->CheckOutDate();
+    case 4: return r->DayNum();
+    case 5: return r->RoomNum();
+    case 6: return r->AdultNum();
+    case 7: return r->ChildNum();
+    case 8: return r->HasCar() == 1 ? QStringLiteral("Yes") : QStringLiteral("No");
+    case 9: return r->GuestTitle();
+    case 10: return r->CompanyName();
+    case 11: return r->Phone();
+    case 12: return r->Email();
+    case 13: return r->FinalTotal();
+    case 14: return r->BookTime();
+    default: return QVariant();
+    }
+}

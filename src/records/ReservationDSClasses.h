@@ -1,0 +1,94 @@
+#pragma once
+
+#include "GridDataSource.h"
+#include "RecordFields.h"
+#include "RecordList.h"
+#include "RecordProperty.h"
+
+#include <QString>
+#include <QStringList>
+
+// Reservation status codes.
+enum EReservationStatus {
+    StatusPending = 0,
+    StatusConfirmed = 1,
+    StatusCheckIn = 2,
+    StatusCheckOut = 3,
+    StatusNoShow = 4,
+    StatusCancel = 5, // holds no room nights
+};
+
+// "Pending", "Confirmed", "Check In", "Check Out", "No Show", "Cancel", in code order.
+const QStringList& ReservationStatusNames();
+// The status text, or empty text for a code outside 0 to 5.
+QString ReservationStatusText(int status);
+
+// One booking (table Reservation). The derived values (nights, counts, money)
+// are plain stored values: the reservation editor computes them.
+class TReservation
+{
+    KAVREL_PROPERTY(QString, ID)
+    KAVREL_PROPERTY(QString, Code)
+    KAVREL_PROPERTY(int, Status)
+    KAVREL_PROPERTY(QString, CheckInDate)
+    KAVREL_PROPERTY(QString, CheckOutDate)
+    KAVREL_PROPERTY(int, DayNum)
+    KAVREL_PROPERTY(int, RoomNum)
+    KAVREL_PROPERTY(int, AdultNum)
+    KAVREL_PROPERTY(int, ChildNum)
+    KAVREL_PROPERTY(int, HasCar)
+    KAVREL_PROPERTY(QString, GuestTitle)
+    KAVREL_PROPERTY(QString, FirstName)
+    KAVREL_PROPERTY(QString, MiddleName)
+    KAVREL_PROPERTY(QString, LastName)
+    KAVREL_PROPERTY(QString, CompanyName)
+    KAVREL_PROPERTY(QString, HouseNo)
+    KAVREL_PROPERTY(QString, Address1)
+    KAVREL_PROPERTY(QString, Address2)
+    KAVREL_PROPERTY(QString, City)
+    KAVREL_PROPERTY(QString, Country)
+    KAVREL_PROPERTY(QString, PostCode)
+    KAVREL_PROPERTY(QString, Phone)
+    KAVREL_PROPERTY(QString, Email)
+    KAVREL_PROPERTY(QString, PayMethodID)
+    KAVREL_PROPERTY(QString, PayMethod)
+    KAVREL_PROPERTY(QString, NameOnCard)
+    KAVREL_PROPERTY(QString, CardNo)
+    KAVREL_PROPERTY(QString, SecurityCode)
+    KAVREL_PROPERTY(int, ExpireYear)
+    KAVREL_PROPERTY(int, ExpireMonth)
+    KAVREL_PROPERTY(QString, ReferNo)
+    KAVREL_PROPERTY(double, RoomTotal)
+    KAVREL_PROPERTY(double, ServiceTotal)
+    KAVREL_PROPERTY(double, Total)
+    KAVREL_PROPERTY(double, Discount)
+    KAVREL_PROPERTY(double, Tax)
+    KAVREL_PROPERTY(double, FinalTotal)
+    KAVREL_PROPERTY(double, Paid)
+    KAVREL_PROPERTY(double, Balance)
+    KAVREL_PROPERTY(QString, InvoiceNo)
+    KAVREL_PROPERTY(QString, SpecialDetails)
+    KAVREL_PROPERTY(QString, BookTime)
+    KAVREL_PROPERTY(QString, UpdateTime)
+    KAVREL_PROPERTY(int, IsDelete)
+
+public:
+    void CopyFrom(const TReservation& source) { *this = source; }
+    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, Fields(), row); }
+    static const TFieldList<TReservation>& Fields();
+};
+
+class TReservationList : public TRecordList<TReservation>
+{
+};
+
+// Reservations grid: 0 colCode, 1 colStatus (text), 2 colCheckInDate,
+// 3 colCheckOutDate, 4 colDayNum, 5 colRoomNum, 6 colAdultNum, 7 colChildNum,
+// 8 colHasCar ("Yes"/"No"), 9 colGuestTitle, 10 colCompanyName, 11 colPhone,
+// 12 colEmail, 13 colTotal (FinalTotal), 14 colBookTime.
+class TReservationDataSource : public TListDataSource<TReservationList>
+{
+public:
+    explicit TReservationDataSource(TReservationList& list, QObject* parent = nullptr);
+    QVariant CellValue(int row, int columnId) const override;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "GridDataSource.h"
+#include "RecordFields.h"
+#include "RecordList.h"
+#include "RecordProperty.h"
+
+#include <QString>
+
+// One booked room of a reservation with its guest and nightly rate
+// (table ReservationRoomGuest). Room and type names are copies.
+class TReservationRoomGuest
+{
+    KAVREL_PROPERTY(QString, ID)
+    KAVREL_PROPERTY(QString, ReservationID)
+    KAVREL_PROPERTY(QString, RoomID)
+    KAVREL_PROPERTY(QString, Room)
+    KAVREL_PROPERTY(QString, RoomTypeID)
+    KAVREL_PROPERTY(QString, RoomType)
+    KAVREL_PROPERTY(QString, GuestName)
+    KAVREL_PROPERTY(QString, Phone)
+    KAVREL_PROPERTY(QString, Email)
+    KAVREL_PROPERTY(int, AdultNum)
+    KAVREL_PROPERTY(int, ChildNum)
+    KAVREL_PROPERTY(double, Rate)
+    KAVREL_PROPERTY(QString, UpdateTime)
+    KAVREL_PROPERTY(int, IsDelete)
+
+public:
+    void CopyFrom(const TReservationRoomGuest& source) { *this = source; }
+    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, Fields(), row); }
+    static const TFieldList<TReservationRoomGuest>& Fields();
+};
+
+class TReservationRoomGuestList : public TRecordList<TReservationRoomGuest>
+{
+};
+
+// Room/guest grids: 0 colRoomGuestRoom, 1 colRoomGuestRoomType,
+// 2 colRoomGuestGuestName, 3 colRoomGuestPhone, 4 colRoomGuestEmail,
+// 5 colRoomGuestAdultNum, 6 colRoomGuestChildNum, 7 colRoomGuestRate.
+class TReservationRoomGuestDataSource : public TListDataSource<TReservationRoomGuestList>
+{
+public:
+    explicit TReservationRoomGuestDataSource(TReservationRoomGuestList& list, QObject* parent = nullptr);
+    QVariant CellValue(int row, int columnId) const override;
+};

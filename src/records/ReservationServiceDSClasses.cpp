@@ -1,0 +1,37 @@
+#include "ReservationServiceDSClasses.h"
+
+const TFieldList<TReservationService>& TReservationService::Fields()
+{
+    using R = TReservationService;
+    static const TFieldList<R> fields = {
+        {"ID", &R::m_ID},
+        {"ReservationID", &R::m_ReservationID},
+        {"ServiceID", &R::m_ServiceID},
+        {"Service", &R::m_Service},
+        {"Rate", &R::m_Rate},
+        {"Quantity", &R::m_Quantity},
+        {"Total", &R::m_Total},
+        {"ServiceTime", &R::m_ServiceTime, EDateKind::DateTimeOrZero},
+        {"UpdateTime", &R::m_UpdateTime, EDateKind::DateTime},
+        {"IsDelete", &R::m_IsDelete},
+    };
+    return fields;
+}
+
+TReservationServiceDataSource::TReservationServiceDataSource(TReservationServiceList& list, QObject* parent)
+    : TListDataSource(list, 5, parent)
+{
+}
+
+QVariant TReservationServiceDataSource::CellValue(int row, int columnId) const
+{
+    const TReservationService* line = SourceList().Items(row);
+    switch (columnId) {
+    case 0: return line->Service();
+    case 1: return line->Rate();
+    case 2: return line->Quantity();
+    case 3: return line->Total();
+    case 4: return line->ServiceTime();
+    default: return QVariant();
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "GridDataSource.h"
+#include "RecordFields.h"
+#include "RecordList.h"
+#include "RecordProperty.h"
+
+#include <QString>
+
+// One service line of a reservation (table ReservationService).
+class TReservationService
+{
+    KAVREL_PROPERTY(QString, ID)
+    KAVREL_PROPERTY(QString, ReservationID)
+    KAVREL_PROPERTY(QString, ServiceID)
+    KAVREL_PROPERTY(QString, Service)
+    KAVREL_PROPERTY(double, Rate)
+    KAVREL_PROPERTY(int, Quantity)
+    KAVREL_PROPERTY(double, Total)
+    KAVREL_PROPERTY(QString, ServiceTime)
+    KAVREL_PROPERTY(QString, UpdateTime)
+    KAVREL_PROPERTY(int, IsDelete)
+
+public:
+    void CopyFrom(const TReservationService& source) { *this = source; }
+    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, Fields(), row); }
+    static const TFieldList<TReservationService>& Fields();
+};
+
+class TReservationServiceList : public TRecordList<TReservationService>
+{
+};
+
+// Service line grids: 0 colServiceService, 1 colServiceRate, 2 colServiceQuantity,
+// 3 colServiceTotal, 4 colServiceServiceTime.
+class TReservationServiceDataSource : public TListDataSource<TReservationServiceList>
+{
+public:
+    explicit TReservationServiceDataSource(TReservationServiceList& list, QObject* parent = nullptr);
+    QVariant CellValue(int row, int columnId) const override;
+};

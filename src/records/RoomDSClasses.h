@@ -1,0 +1,45 @@
+#pragma once
+
+#include "GridDataSource.h"
+#include "RecordFields.h"
+#include "RecordList.h"
+#include "RecordProperty.h"
+
+#include <QString>
+
+// A room or bed (table Room).
+class TRoom
+{
+    KAVREL_PROPERTY(QString, ID)
+    KAVREL_PROPERTY(QString, Name)
+    KAVREL_PROPERTY(QString, Phone)
+    KAVREL_PROPERTY(QString, RoomTypeID)
+    KAVREL_PROPERTY(QString, RoomType) // the type's name when the room was saved
+    KAVREL_PROPERTY(QString, RoomSize)
+    KAVREL_PROPERTY(double, Rate)
+    KAVREL_PROPERTY(int, Status) // 0 = available, anything else = unavailable
+    KAVREL_PROPERTY(QString, Description)
+    KAVREL_PROPERTY(QString, UpdateTime)
+    KAVREL_PROPERTY(int, IsDelete)
+
+public:
+    void CopyFrom(const TRoom& source) { *this = source; }
+    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, Fields(), row); }
+    static const TFieldList<TRoom>& Fields();
+};
+
+class TRoomList : public TRecordList<TRoom>
+{
+};
+
+// "Available" for status 0, "Unavailable" for any other value.
+QString RoomStatusText(int status);
+
+// Rooms grid and room picker: 0 colName, 1 colPhone, 2 colRoomType,
+// 3 colRoomSize, 4 colStatus (text), 5 colDescription.
+class TRoomDataSource : public TListDataSource<TRoomList>
+{
+public:
+    explicit TRoomDataSource(TRoomList& list, QObject* parent = nullptr);
+    QVariant CellValue(int row, int columnId) const override;
+};

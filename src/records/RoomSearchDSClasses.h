@@ -1,0 +1,46 @@
+#pragma once
+
+#include "GridDataSource.h"
+#include "RecordList.h"
+#include "RecordProperty.h"
+
+#include <QString>
+#include <QStringList>
+
+// One room of the occupancy chart: the room and, per day of the chart's
+// range, the guest holding it that night (empty text when free) and the
+// reservation that guest belongs to.
+class TRoomSearch
+{
+    KAVREL_PROPERTY(QString, ID)
+    KAVREL_PROPERTY(QString, Name)
+    KAVREL_PROPERTY(QString, RoomTypeID)
+    KAVREL_PROPERTY(QString, RoomType)
+    KAVREL_PROPERTY(double, Rate)
+
+public:
+    // One entry per day of the range, in day order.
+    QStringList& GuestNames() { return m_GuestNames; }
+    const QStringList& GuestNames() const { return m_GuestNames; }
+    // Parallel to GuestNames: the reservation of that night, or empty text.
+    QStringList& ReservationIDs() { return m_ReservationIDs; }
+    const QStringList& ReservationIDs() const { return m_ReservationIDs; }
+
+private:
+    QStringList m_GuestNames;
+    QStringList m_ReservationIDs;
+};
+
+class TRoomSearchList : public TRecordList<TRoomSearch>
+{
+private:
+    using TRecordList<TRoomSearch>::Delete; // chart rows are only added and cleared
+};
+
+// Occupancy chart: 0 colRoom, then k + 1 for the day column of range start + k.
+class TRoomSearchDataSource : public TListDataSource<TRoomSearchList>
+{
+public:
+    explicit TRoomSearchDataSource(TRoomSearchList& list, QObject* parent = nullptr);
+    QVariant CellValue(int row, int columnId) const override;
+};

@@ -1,0 +1,30 @@
+#include "ServiceDSClasses.h"
+
+const TFieldList<TService>& TService::Fields()
+{
+    static const TFieldList<TService> fields = {
+        {"ID", &TService::m_ID},
+        {"Name", &TService::m_Name},
+        {"ServiceType", &TService::m_ServiceType},
+        {"ServiceTypeID", &TService::m_ServiceTypeID},
+        {"Rate", &TService::m_Rate},
+        {"UpdateTime", &TService::m_UpdateTime, EDateKind::DateTime},
+        {"IsDelete", &TService::m_IsDelete},
+    };
+    return fields;
+}
+
+TServiceDataSource::TServiceDataSource(TServiceList& list, QObject* parent) : TListDataSource(list, 3, parent)
+{
+}
+
+QVariant TServiceDataSource::CellValue(int row, int columnId) const
+{
+    const TService* service = SourceList().Items(row);
+    switch (columnId) {
+    case 0: return service->Name();
+    case 1: return service->ServiceType();
+    case 2: return service->Rate();
+    default: return QVariant();
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "GridDataSource.h"
+#include "RecordFields.h"
+#include "RecordList.h"
+#include "RecordProperty.h"
+
+#include <QString>
+
+// A chargeable service (table Service).
+class TService
+{
+    KAVREL_PROPERTY(QString, ID)
+    KAVREL_PROPERTY(QString, Name)
+    KAVREL_PROPERTY(QString, ServiceType) // the type's name when the service was saved
+    KAVREL_PROPERTY(QString, ServiceTypeID)
+    KAVREL_PROPERTY(double, Rate)
+    KAVREL_PROPERTY(QString, UpdateTime)
+    KAVREL_PROPERTY(int, IsDelete)
+
+public:
+    void CopyFrom(const TService& source) { *this = source; }
+    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, Fields(), row); }
+    static const TFieldList<TService>& Fields();
+};
+
+class TServiceList : public TRecordList<TService>
+{
+};
+
+// Services grid and service picker: 0 colName, 1 colServiceType, 2 colRate (double).
+class TServiceDataSource : public TListDataSource<TServiceList>
+{
+public:
+    explicit TServiceDataSource(TServiceList& list, QObject* parent = nullptr);
+    QVariant CellValue(int row, int columnId) const override;
+};

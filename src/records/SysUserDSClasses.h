@@ -1,0 +1,38 @@
+#pragma once
+
+#include "GridDataSource.h"
+#include "RecordFields.h"
+#include "RecordList.h"
+#include "RecordProperty.h"
+
+#include <QString>
+
+// A staff user who may log in (table SysUser).
+class TSysUser
+{
+    KAVREL_PROPERTY(QString, ID)
+    KAVREL_PROPERTY(QString, Name)
+    KAVREL_PROPERTY(QString, Code)
+    KAVREL_PROPERTY(QString, Password) // MD5Hex digest, never the password itself
+    KAVREL_PROPERTY(QString, Phone)
+    KAVREL_PROPERTY(int, Status) // 1 = available
+    KAVREL_PROPERTY(int, RoleID) // 1 = may maintain master data
+    KAVREL_PROPERTY(int, IsDelete)
+
+public:
+    void CopyFrom(const TSysUser& source) { *this = source; }
+    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, Fields(), row); }
+    static const TFieldList<TSysUser>& Fields();
+};
+
+class TSysUserList : public TRecordList<TSysUser>
+{
+};
+
+// Users grid: 0 colName, 1 colCode, 2 colPhone, 3 colStatus (int, a check box).
+class TSysUserDataSource : public TListDataSource<TSysUserList>
+{
+public:
+    explicit TSysUserDataSource(TSysUserList& list, QObject* parent = nullptr);
+    QVariant CellValue(int row, int columnId) const override;
+};

@@ -1,0 +1,61 @@
+// kavrel-initdb: creates a new, empty reservation database (or one with a
+// small demo hotel) in a folder. It never overwrites an existing database.
+
+#include "ConnectionSettings.h"
+#include "DatabaseCreator.h"
+#include "DatabaseError.h"
+#include "FrameManager.h"
+#include "MainDataModule.h"
+#include "PathUtils.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kavrel-initdb"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Creates the reservation database in FOLDER (by default the program's database folder)."));
+    parser.addHelpOption();
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Add a small demo hotel."));
+    const QCommandLineOption where(QStringLiteral("where"),
+                                   QStringLiteral("Print the database file the program opens, and stop."));
+    parser.addOption(demo);
+    parser.addOption(where);
+    parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("Folder of the new database."),
+                                 QStringLiteral("[FOLDER]"));
+    parser.process(app);
+
+    const QStringList folders = parser.positionalArguments();
+    if (folders.size() > 1)
+        parser.showHelp(2);
+    const QString folder = folders.isEmpty() ? GetDatabaseFolder()
+                                             : WithTrailingSeparator(QDir(folders.first()).absolutePath());
+    const QString file = folder + ReadDatabaseFileName(folder + QStringLiteral("Config.ini"));
+
+    if (parser.isSet(where)) {
+        std::printf("%s\n", qPrintable(QDir::toNativeSeparators(file)));
+        return 0;
+    }
+
+    try {
+        const TConnectionSettings settings = TConnectionSettings::ForSqliteFile(file);
+        CreateDatabase(settings);
+        if (parser.isSet(demo)) {
+            TMainDataModule dataModule(settings);
+            TFrameManager manager(dataModule);
+            AddDemoHotel(manager);
+        }
+    } catch (const EDatabaseError& error) {
+        std::fprintf(stderr, "kavrel-initdb: %s\n", qPrintable(error.Message()));
+        return 1;
+    }
+    std::printf("Created %s%s\n", qPrintable(QDir::toNativeSeparators(file)),
+                parser.isSet(demo) ? " with the demo hotel" : "");
+    return 0;
+}
