@@ -3,51 +3,86 @@
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 struct TSection
 {
     QString Prefix;
+    QString Suffix;
     bool Thousands = false;
     int MinIntegerDigits = 0;
     int Decimals = 0;
 };
 
+struct TPatternChar
+{
+    QChar Char;
+    bool Quoted;
+};
+
+bool IsPlaceholder(const TPatternChar& c)
+{
+    return !c.Quoted && (c.Char == QLatin1Char('0') || c.Char == QLatin1Char('#'));
+}
+
+bool IsPatternChar(const TPatternChar& c)
+{
+    return !c.Quoted && QStringLiteral("#0,.").contains(c.Char);
+}
+
+QString Join(const std::vector<TPatternChar>& chars, size_t from, size_t to)
+{
+    QString text;
+    for (size_t i = from; i < to; ++i)
+        text += chars[i].Char;
+    return text;
+}
+
 TSection ParseSection(const QString& section)
 {
-    // The number pattern: trailing characters of "#0,." outside quotes.
-    // A second '.' ends it, so a symbol like "Rs." stays text.
-    int start = static_cast<int>(section.size());
+    // Quoted text is literal; the quotes themselves are dropped.
+    std::vector<TPatternChar> chars;
+    QChar quote;
+    for (const QChar c : section) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                chars.push_back({c, true});
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else {
+            chars.push_back({c, false});
+        }
+    }
+
+    // The number pattern is the run of "#0,." that ends at the last digit
+    // placeholder; text before it is printed in front of the number, text
+    // after it behind (",0 Reservation(s)"). A second '.' ends the run, so a
+    // symbol like "Rs." stays text.
+    size_t end = chars.size();
+    while (end > 0 && !IsPlaceholder(chars[end - 1]))
+        --end;
+    if (end == 0)
+        end = chars.size(); // no placeholder: all text, the number follows it
+    size_t start = end;
     bool seenPoint = false;
-    while (start > 0 && QStringLiteral("#0,.").contains(section.at(start - 1))) {
-        if (section.at(start - 1) == QLatin1Char('.')) {
+    while (start > 0 && IsPatternChar(chars[start - 1])) {
+        if (chars[start - 1].Char == QLatin1Char('.')) {
             if (seenPoint)
                 break;
             seenPoint = true;
         }
         --start;
     }
+
     TSection parsed;
-    QString prefix = section.left(start);
-    // Quoted text is literal; drop the quotes.
-    QString literal;
-    QChar quote;
-    for (const QChar c : prefix) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            else
-                literal += c;
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-        } else {
-            literal += c;
-        }
-    }
-    parsed.Prefix = literal;
-    const QString pattern = section.mid(start);
-    const int point = pattern.indexOf(QLatin1Char('.'));
+    parsed.Prefix = Join(chars, 0, start);
+    parsed.Suffix = Join(chars, end, chars.size());
+    const QString pattern = Join(chars, start, end);
+    const int point = static_cast<int>(pattern.indexOf(QLatin1Char('.')));
     const QString integerPart = point < 0 ? pattern : pattern.left(point);
     parsed.Thousands = integerPart.contains(QLatin1Char(','));
     parsed.MinIntegerDigits = static_cast<int>(integerPart.count(QLatin1Char('0')));
@@ -86,14 +121,17 @@ QString FormatFloat(const QString& format, double value)
 {
     if (!std::isfinite(value))
         value = 0.0;
-    const int semicolon = format.indexOf(QLatin1Char(';'));
-    const bool negative = value < 0.0;
-    QString sectionText = format;
-    if (semicolon >= 0)
-        sectionText = negative ? format.mid(semicolon + 1) : format.left(semicolon);
-    const TSection section = ParseSection(sectionText);
+    const int semicolon = static_cast<int>(format.indexOf(QLatin1Char(';')));
+    const QString positiveText = semicolon < 0 ? format : format.left(semicolon);
+    bool negative = value < 0.0;
+    TSection section = ParseSection(negative && semicolon >= 0 ? format.mid(semicolon + 1) : positiveText);
+    // An amount that shows as zero is shown as zero, not as "-0.00".
+    if (negative && std::round(std::fabs(value) * std::pow(10.0, section.Decimals)) == 0.0) {
+        negative = false;
+        section = ParseSection(positiveText);
+    }
     QString number = FormatNumber(std::fabs(value), section);
     if (negative && semicolon < 0)
         number.prepend(QLatin1Char('-'));
-    return section.Prefix + number;
+    return section.Prefix + number + section.Suffix;
 }

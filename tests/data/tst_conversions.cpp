@@ -1,0 +1,329 @@
+// The value conversions, digests, GUIDs, display formats and settings-file
+// paths that every other layer leans on.
+
+#include "FloatFormat.h"
+#include "GuidUtils.h"
+#include "Md5Utils.h"
+#include "PathUtils.h"
+#include "tmStr.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstConversions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void dateToSqlText_data();
+    void dateToSqlText();
+    void sqlTextToDateTime_data();
+    void sqlTextToDateTime();
+    void textToIntDef_data();
+    void textToIntDef();
+    void textToFloatDef_data();
+    void textToFloatDef();
+    void floatToSqlText_data();
+    void floatToSqlText();
+
+    void md5Hex_data();
+    void md5Hex();
+
+    void newGuidText();
+
+    void formatFloat_data();
+    void formatFloat();
+
+    void readDatabaseFileName_data();
+    void readDatabaseFileName();
+    void withTrailingSeparator_data();
+    void withTrailingSeparator();
+    void configFileLiesInDatabaseFolder();
+};
+
+void TstConversions::cleanup()
+{
+    // Some rows switch the regional settings; the next case starts neutral.
+    QLocale::setDefault(QLocale::c());
+}
+
+// ---------------------------------------------------------------- tmStr
+
+void TstConversions::dateToSqlText_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("ordinary day") << QDate(2024, 5, 1) << "2024-05-01";
+    QTest::newRow("leap day") << QDate(2024, 2, 29) << "2024-02-29";
+    QTest::newRow("year end") << QDate(1999, 12, 31) << "1999-12-31";
+    QTest::newRow("null date is the date 0") << QDate() << "1899-12-30";
+}
+
+void TstConversions::dateToSqlText()
+{
+    QFETCH(QDate, date);
+    QFETCH(QString, expected);
+    QCOMPARE(tmStr::DateToSqlText(date), expected);
+    // A moment gives its day only.
+    if (date.isValid())
+        QCOMPARE(tmStr::DateToSqlText(QDateTime(date, QTime(13, 45, 10))), expected);
+}
+
+void TstConversions::sqlTextToDateTime_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected");
+
+    const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+    QTest::newRow("date") << "2024-05-01" << QDateTime(QDate(2024, 5, 1), QTime(0, 0));
+    QTest::newRow("date and time") << "2024-05-01 13:45:10" << QDateTime(QDate(2024, 5, 1), QTime(13, 45, 10));
+    QTest::newRow("midnight written out") << "2024-05-01 00:00:00" << QDateTime(QDate(2024, 5, 1), QTime(0, 0));
+    QTest::newRow("surrounding blanks") << " 2024-05-01 " << QDateTime(QDate(2024, 5, 1), QTime(0, 0));
+    QTest::newRow("garbage") << "next tuesday" << zero;
+    QTest::newRow("empty") << "" << zero;
+    QTest::newRow("no such day") << "2024-02-30" << zero;
+    QTest::newRow("no such hour") << "2024-05-01 24:00:00" << zero;
+    QTest::newRow("other date order") << "01/05/2024" << zero;
+    QTest::newRow("date 0 itself") << "1899-12-30" << zero;
+}
+
+void TstConversions::sqlTextToDateTime()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    QCOMPARE(tmStr::SqlTextToDateTime(text), expected);
+}
+
+void TstConversions::textToIntDef_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("plain") << "42" << 42;
+    QTest::newRow("negative") << "-7" << -7;
+    QTest::newRow("blanks around") << " 15 " << 15;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("letters") << "abc" << 0;
+    QTest::newRow("trailing letters") << "12abc" << 0;
+    QTest::newRow("fraction") << "3.5" << 0;
+    QTest::newRow("beyond 32 bits") << "2147483648" << 0;
+    QTest::newRow("largest") << "2147483647" << 2147483647;
+}
+
+void TstConversions::textToIntDef()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QCOMPARE(tmStr::TextToIntDef(text), expected);
+}
+
+void TstConversions::textToFloatDef_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<QString>("locale");
+
+    QTest::newRow("fraction") << "85.556" << 85.556 << "C";
+    QTest::newRow("whole") << "1200" << 1200.0 << "C";
+    QTest::newRow("negative") << "-5.25" << -5.25 << "C";
+    QTest::newRow("blanks around") << " 1.5 " << 1.5 << "C";
+    QTest::newRow("exponent") << "1e3" << 1000.0 << "C";
+    QTest::newRow("empty") << "" << 0.0 << "C";
+    QTest::newRow("letters") << "abc" << 0.0 << "C";
+    QTest::newRow("not a number") << "nan" << 0.0 << "C";
+    QTest::newRow("infinite") << "inf" << 0.0 << "C";
+    // Query texts use '.', whatever the regional settings say.
+    QTest::newRow("point under de_DE") << "85.5" << 85.5 << "de_DE";
+}
+
+void TstConversions::textToFloatDef()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    QCOMPARE(tmStr::TextToFloatDef(text), expected);
+}
+
+void TstConversions::floatToSqlText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("locale");
+
+    QTest::newRow("rounds to two decimals") << 85.556 << "85.56" << "C";
+    QTest::newRow("zero") << 0.0 << "0.00" << "C";
+    QTest::newRow("negative") << -5.0 << "-5.00" << "C";
+    QTest::newRow("large, no group separators") << 1234567.891 << "1234567.89" << "C";
+    QTest::newRow("very large") << 1e15 << "1000000000000000.00" << "C";
+    QTest::newRow("de_DE still uses a point") << 1234.5 << "1234.50" << "de_DE";
+    QTest::newRow("en_US has no separators either") << 1234567.0 << "1234567.00" << "en_US";
+}
+
+void TstConversions::floatToSqlText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    QCOMPARE(tmStr::FloatToSqlText(value), expected);
+}
+
+// ---------------------------------------------------------------- MD5Hex
+
+void TstConversions::md5Hex_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    // The test suite of RFC 1321, appendix A.5.
+    QTest::newRow("empty") << "" << "D41D8CD98F00B204E9800998ECF8427E";
+    QTest::newRow("a") << "a" << "0CC175B9C0F1B6A831C399E269772661";
+    QTest::newRow("abc") << "abc" << "900150983CD24FB0D6963F7D28E17F72";
+    QTest::newRow("message digest") << "message digest" << "F96B697D7CB7938D525A2F31AAF161D0";
+    QTest::newRow("alphabet") << "abcdefghijklmnopqrstuvwxyz" << "C3FCD3D76192E4007DFB496CCA67E13B";
+    QTest::newRow("alphanumerics") << "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                                   << "D174AB98D277D9F5A5611C2C9F419D9F";
+    QTest::newRow("eight times 1234567890")
+        << "12345678901234567890123456789012345678901234567890123456789012345678901234567890"
+        << "57EDF4A22BE3C955AC49DA2E2107B67A";
+    // Digested over the UTF-8 bytes C3 A9 ..., not the Latin-1 byte E9.
+    QTest::newRow("accented letter") << QStringLiteral("\u00E9cole") << "D9BF28A92935B77078D100F36FEBD7FE";
+    QTest::newRow("CJK") << QStringLiteral("\u65E5\u672C") << "4DBED2E657457884E67137D3514119B3";
+}
+
+void TstConversions::md5Hex()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(MD5Hex(text), expected);
+}
+
+// ---------------------------------------------------------------- NewGuidText
+
+void TstConversions::newGuidText()
+{
+    static const QRegularExpression registryForm(
+        QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+    QSet<QString> seen;
+    for (int i = 0; i < 200; ++i) {
+        const QString guid = NewGuidText();
+        QCOMPARE(guid.size(), 38);
+        QVERIFY2(registryForm.match(guid).hasMatch(), qPrintable(guid));
+        seen.insert(guid);
+    }
+    QCOMPARE(seen.size(), 200);
+}
+
+// ---------------------------------------------------------------- FormatFloat
+
+void TstConversions::formatFloat_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("expected");
+
+    const QString money = QStringLiteral("$,0.00;$-,0.00");
+    const QString total = QStringLiteral("Total $,0.00;Total $-,0.00");
+    QTest::newRow("money") << money << 1234.5 << "en_US" << "$1,234.50";
+    QTest::newRow("money zero") << money << 0.0 << "en_US" << "$0.00";
+    QTest::newRow("money negative") << money << -5.0 << "en_US" << "$-5.00";
+    QTest::newRow("money below one") << money << 0.5 << "en_US" << "$0.50";
+    QTest::newRow("money millions") << money << 1234567.891 << "en_US" << "$1,234,567.89";
+    QTest::newRow("money negative thousands") << money << -1234.5 << "en_US" << "$-1,234.50";
+    QTest::newRow("negative that rounds to zero") << money << -0.001 << "en_US" << "$0.00";
+    QTest::newRow("total") << total << 1234.5 << "en_US" << "Total $1,234.50";
+    QTest::newRow("total negative") << total << -5.0 << "en_US" << "Total $-5.00";
+    QTest::newRow("no symbol") << ",0.00;-,0.00" << 1234.5 << "en_US" << "1,234.50";
+    QTest::newRow("no symbol negative") << ",0.00;-,0.00" << -5.0 << "en_US" << "-5.00";
+    QTest::newRow("symbol with blank") << "EUR ,0.00;EUR -,0.00" << 1234.5 << "en_US" << "EUR 1,234.50";
+    QTest::newRow("euro sign") << QStringLiteral("\u20AC,0.00;\u20AC-,0.00") << 1234.5 << "en_US"
+                               << QStringLiteral("\u20AC1,234.50");
+    QTest::newRow("symbol ending in a point") << "Rs.,0.00;Rs.-,0.00" << 1234.5 << "en_US" << "Rs.1,234.50";
+    QTest::newRow("symbol ending in a point, negative") << "Rs.,0.00;Rs.-,0.00" << -5.0 << "en_US" << "Rs.-5.00";
+    QTest::newRow("count with text after") << ",0 Reservation(s)" << 1234.0 << "en_US" << "1,234 Reservation(s)";
+    QTest::newRow("small count") << ",0 Reservation(s)" << 15.0 << "en_US" << "15 Reservation(s)";
+    QTest::newRow("zero count") << ",0 Room(s)" << 0.0 << "en_US" << "0 Room(s)";
+    QTest::newRow("units") << ",0 Unit(s)" << 3.0 << "en_US" << "3 Unit(s)";
+    QTest::newRow("plain count") << ",0" << 1234.0 << "en_US" << "1,234";
+    QTest::newRow("regional separators") << money << 1234.5 << "de_DE" << "$1.234,50";
+    QTest::newRow("regional count") << ",0 Reservation(s)" << 1234.0 << "de_DE" << "1.234 Reservation(s)";
+}
+
+void TstConversions::formatFloat()
+{
+    QFETCH(QString, format);
+    QFETCH(double, value);
+    QFETCH(QString, locale);
+    QFETCH(QString, expected);
+    QLocale::setDefault(QLocale(locale));
+    QCOMPARE(FormatFloat(format, value), expected);
+}
+
+// ---------------------------------------------------------------- paths
+
+void TstConversions::readDatabaseFileName_data()
+{
+    QTest::addColumn<QString>("iniText"); // empty: no file at all
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("no file") << "" << "BDB.mdb";
+    QTest::newRow("no key") << "[Config]\nCurrency=$\n" << "BDB.mdb";
+    QTest::newRow("empty key") << "[Config]\nDBName=\n" << "BDB.mdb";
+    QTest::newRow("key in another section") << "[Install]\nDBName=Other.mdb\n" << "BDB.mdb";
+    QTest::newRow("named file") << "[Config]\nDBName=Hotel2024.mdb\n" << "Hotel2024.mdb";
+}
+
+void TstConversions::readDatabaseFileName()
+{
+    QFETCH(QString, iniText);
+    QFETCH(QString, expected);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString configFile = folder.filePath(QStringLiteral("Config.ini"));
+    if (!iniText.isEmpty()) {
+        QFile file(configFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(iniText.toUtf8());
+    }
+    QCOMPARE(ReadDatabaseFileName(configFile), expected);
+}
+
+void TstConversions::withTrailingSeparator_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("without") << "/var/lib/kavrel" << "/var/lib/kavrel/";
+    QTest::newRow("with") << "/var/lib/kavrel/" << "/var/lib/kavrel/";
+    QTest::newRow("root") << "/" << "/";
+    QTest::newRow("empty stays empty") << "" << "";
+}
+
+void TstConversions::withTrailingSeparator()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, expected);
+    QCOMPARE(WithTrailingSeparator(folder), expected);
+}
+
+void TstConversions::configFileLiesInDatabaseFolder()
+{
+    const QString folder = GetDatabaseFolder();
+    QVERIFY(folder.endsWith(QLatin1Char('/')));
+    QCOMPARE(GetConfigFileName(), folder + QStringLiteral("Config.ini"));
+    // Without an Install.ini beside the program the machine-wide default applies.
+    if (!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/Install.ini")))
+        QVERIFY2(folder.endsWith(QStringLiteral("Tamrix/KavrelApp/")), qPrintable(folder));
+}
+
+QTEST_GUILESS_MAIN(TstConversions)
+#include "tst_conversions.moc"
