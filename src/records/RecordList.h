@@ -39,12 +39,11 @@ public:
         Notify();
     }
 
-    // Frees every record, then drops the slots from the last to the first,
-    // one change call per slot.
+    // Drops the records from the last to the first, one change call per record.
+    // Each record goes together with its slot, so a listener never meets a
+    // slot whose record is already gone.
     void Clear()
     {
-        for (auto& item : m_items)
-            item.reset();
         while (!m_items.empty()) {
             m_items.pop_back();
             Notify();

@@ -1,0 +1,895 @@
+// The data manager on a fresh database per test case: what it stores, what it
+// finds, and what it refuses.
+
+#include "DatabaseError.h"
+#include "Md5Utils.h"
+#include "TestDatabase.h"
+#include "TransactionGuard.h"
+#include "tmStr.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QSqlRecord>
+#include <QtTest>
+
+namespace {
+
+QString Day(const QDate& date)
+{
+    return tmStr::DateToSqlText(date);
+}
+
+// A small hotel built through the data manager itself.
+class THotel
+{
+public:
+    explicit THotel(TFrameManager& manager) : m(manager) {}
+
+    TRoomType RoomType(const QString& name, double rate)
+    {
+        TRoomType type;
+        type.SetName(name);
+        type.SetRate(rate);
+        m.SaveRoomType(type);
+        return type;
+    }
+
+    TRoom Room(const QString& name, const TRoomType& type)
+    {
+        TRoom room;
+        room.SetName(name);
+        room.SetRoomTypeID(type.ID());
+        room.SetRoomType(type.Name());
+        room.SetRate(type.Rate());
+        m.SaveRoom(room);
+        return room;
+    }
+
+    TService Service(const QString& name, double rate)
+    {
+        TService service;
+        service.SetName(name);
+        service.SetServiceType(QStringLiteral("Food & Beverage"));
+        service.SetRate(rate);
+        m.SaveService(service);
+        return service;
+    }
+
+    // A reservation with one room/guest line per room, saved as the editor's OK does.
+    TReservation Book(const QList<TRoom>& rooms, const QDate& checkIn, const QDate& checkOut,
+                      int status = StatusConfirmed, const QString& guest = QStringLiteral("Guest"),
+                      const QDate& bookDay = QDate(2024, 4, 1))
+    {
+        TReservation reservation;
+        reservation.SetStatus(status);
+        reservation.SetCheckInDate(Day(checkIn));
+        reservation.SetCheckOutDate(Day(checkOut));
+        reservation.SetBookTime(Day(bookDay));
+        TReservationRoomGuestList lines;
+        for (const TRoom& room : rooms)
+            lines.Add(Line(room, guest));
+        TReservationServiceList services;
+        TTransactionGuard transaction(m);
+        m.SaveReservation(reservation);
+        m.SaveReservationRoomGuests(lines, reservation);
+        m.SaveReservationServices(services, reservation.ID());
+        return reservation;
+    }
+
+    static std::unique_ptr<TReservationRoomGuest> Line(const TRoom& room, const QString& guest)
+    {
+        auto line = std::make_unique<TReservationRoomGuest>();
+        line->SetRoomID(room.ID());
+        line->SetRoom(room.Name());
+        line->SetRoomTypeID(room.RoomTypeID());
+        line->SetRoomType(room.RoomType());
+        line->SetGuestName(guest);
+        line->SetAdultNum(1);
+        line->SetRate(room.Rate());
+        return line;
+    }
+
+private:
+    TFrameManager& m;
+};
+
+template <class List>
+QStringList NamesOf(const List& list)
+{
+    QStringList names;
+    for (int i = 0; i < list.Count(); ++i)
+        names << list.Items(i)->Name();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class TFrameManagerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void creationMakesTenTablesAndTheSystemUser();
+    void creationRefusesAnExistingFile();
+    void startRefusesDatabasesWithoutUsers_data();
+    void startRefusesDatabasesWithoutUsers();
+    void loginAndChangePassword();
+
+    void filters_data();
+    void filters();
+    void existsChecksFoldEveryLetter();
+    void unicodeAndQuotesRoundTrip();
+    void staleRecordOfDeletedRowAddsALiveRow();
+
+    void roomTypeRateReachesItsLiveRooms();
+    void deleteRefusals();
+
+    void occupationFollowsLinesDatesAndStatus_data();
+    void occupationFollowsLinesDatesAndStatus();
+    void cancelThenConfirmWritesOccupationAgain();
+    void doubleBookingIsRefusedAndWritesNothing();
+    void failedSaveLeavesTheStoredReservationIntact();
+    void deletedReservationFreesRoomsButKeepsLines();
+
+    void reservationsByBookingDay_data();
+    void reservationsByBookingDay();
+
+    void freeRoomsForAStay();
+    void chartAroundAStay();
+    void chartEdges();
+
+    void serviceReport();
+    void leadTimeReport();
+    void runningNumbers();
+    void runningNumbersFromTwoDesks();
+};
+
+void TFrameManagerTest::creationMakesTenTablesAndTheSystemUser()
+{
+    TTestDatabase db;
+    const QStringList tables = db.DataModule().Database().tables();
+    for (const char* table : {"SysUser", "Lookup", "RoomType", "Room", "Service", "Reservation",
+                              "ReservationRoomGuest", "ReservationService", "RoomOccupation", "NameCount"})
+        QVERIFY2(tables.contains(QLatin1String(table)), table);
+    QCOMPARE(db.DataModule().Database().record(QStringLiteral("Reservation")).count(), 44);
+
+    TSysUserList& users = db.Manager().Users();
+    QCOMPARE(users.Count(), 1);
+    QCOMPARE(users.Items(0)->ID(), QStringLiteral("{0CB966CE-97FC-4E06-8E42-BC7946880687}"));
+    QCOMPARE(users.Items(0)->Name(), QStringLiteral("Admin"));
+    QCOMPARE(users.Items(0)->RoleID(), 1);
+    QCOMPARE(users.Items(0)->Password(), MD5Hex(QString()));
+
+    TLookupList payMethods;
+    db.Manager().GetLookups(payMethods, LookupPayMethod);
+    QVERIFY(payMethods.Count() >= 2);
+    QVERIFY(!payMethods.IDOfName(QStringLiteral("Cash")).isEmpty());
+}
+
+void TFrameManagerTest::creationRefusesAnExistingFile()
+{
+    TTestDatabase db;
+    db.Manager().IncNameCount(QStringLiteral("Reservation"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, CreateDatabase(db.Settings()));
+    // The database that was there is untouched.
+    QCOMPARE(db.Scalar(QStringLiteral("Select Count From NameCount")).toInt(), 2);
+}
+
+void TFrameManagerTest::startRefusesDatabasesWithoutUsers_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("not a database") << "garbage";
+    QTest::newRow("every user deleted") << "nousers";
+}
+
+void TFrameManagerTest::startRefusesDatabasesWithoutUsers()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("BDB.mdb"));
+    const TConnectionSettings settings = TConnectionSettings::ForSqliteFile(file);
+    if (kind == QLatin1String("garbage")) {
+        QFile garbage(file);
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(4096, 'x'));
+    } else if (kind == QLatin1String("nousers")) {
+        CreateDatabase(settings);
+        TMainDataModule dataModule(settings);
+        TFrameManager manager(dataModule);
+        manager.DeleteUser(manager.Users().Items(0)->ID());
+    }
+    TMainDataModule dataModule(settings);
+    try {
+        TFrameManager manager(dataModule);
+        QFAIL("the data manager started without a user");
+    } catch (const EDatabaseError& error) {
+        QCOMPARE(error.Message(), QStringLiteral("database error"));
+    }
+    // A missing database is never created as a side effect.
+    if (kind == QLatin1String("missing"))
+        QVERIFY(!QFile::exists(file));
+}
+
+void TFrameManagerTest::loginAndChangePassword()
+{
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    const QString admin = m.Users().Items(0)->ID();
+
+    QCOMPARE(m.Login(admin, QStringLiteral("x")), QString());
+    QVERIFY(m.CurrentUser().ID().isEmpty());
+    QCOMPARE(m.Login(QStringLiteral("' Or '1'='1"), QString()), QString());
+    QCOMPARE(m.Login(admin, QString()), admin);
+    QCOMPARE(m.CurrentUser().Name(), QStringLiteral("Admin"));
+
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m.ChangePassword(QStringLiteral("wrong"), QStringLiteral("n")));
+    const QString quoted = QStringLiteral("it's \"mine\" ünï");
+    m.ChangePassword(QString(), quoted);
+
+    // The next start needs the new password; the running session is unaffected.
+    auto desk = db.NewConnection();
+    TFrameManager next(*desk);
+    QCOMPARE(next.Login(admin, QString()), QString());
+    QCOMPARE(next.Login(admin, quoted), admin);
+
+    // A user who is not available (Status 0) still logs in.
+    TSysUser clerk;
+    clerk.SetName(QStringLiteral("Clerk"));
+    clerk.SetPassword(MD5Hex(QString()));
+    clerk.SetStatus(0);
+    m.SaveUser(clerk);
+    QCOMPARE(next.Login(clerk.ID(), QString()), clerk.ID());
+}
+
+void TFrameManagerTest::filters_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected");
+
+    // Users: names that begin with the filter, which is not trimmed.
+    QTest::newRow("users prefix") << "users" << "a" << QStringList{"Admin", "anna"};
+    QTest::newRow("users blank prefix matches none") << "users" << " " << QStringList{};
+    QTest::newRow("users wildcard") << "users" << "%n" << QStringList{"Admin", "anna", "Bjørn"};
+    QTest::newRow("users empty lists all") << "users" << "" << QStringList{"Admin", "Bjørn", "anna"};
+    // Room types: names that contain the trimmed filter.
+    QTest::newRow("types contain") << "types" << " ou " << QStringList{"Double"};
+    QTest::newRow("types blanks list all") << "types" << "   " << QStringList{"100% Comfort", "Double", "Family Suite", "Élite"};
+    QTest::newRow("types accent folds") << "types" << "éLI" << QStringList{"Élite"};
+    QTest::newRow("types percent is a wildcard") << "types" << "%" << QStringList{"100% Comfort", "Double", "Family Suite", "Élite"};
+    QTest::newRow("types underscore is a wildcard") << "types" << "D_uble" << QStringList{"Double"};
+    QTest::newRow("types quote") << "types" << "o'" << QStringList{};
+    // Services: name or type contains the trimmed filter.
+    QTest::newRow("services by name") << "services" << "break" << QStringList{"Breakfast"};
+    QTest::newRow("services by type") << "services" << "laund" << QStringList{"Ironing"};
+    QTest::newRow("services quote") << "services" << "chef's" << QStringList{"Chef's table"};
+    // Rooms: the whole text, no wildcard added.
+    QTest::newRow("rooms exact name") << "rooms" << "101" << QStringList{"101"};
+    QTest::newRow("rooms blanks list all") << "rooms" << "   " << QStringList{"101", "1010", "Dachzimmer"};
+    QTest::newRow("rooms by type name") << "rooms" << "double" << QStringList{"101", "1010"};
+    QTest::newRow("rooms with wildcard") << "rooms" << "101%" << QStringList{"101", "1010"};
+}
+
+void TFrameManagerTest::filters()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    for (const char* name : {"anna", "Bjørn"}) {
+        TSysUser user;
+        user.SetName(QString::fromUtf8(name));
+        m.SaveUser(user);
+    }
+    const TRoomType dbl = hotel.RoomType(QStringLiteral("Double"), 90);
+    hotel.RoomType(QStringLiteral("Family Suite"), 150);
+    hotel.RoomType(QStringLiteral("Élite"), 300);
+    hotel.RoomType(QStringLiteral("100% Comfort"), 70);
+    const TRoomType deleted = hotel.RoomType(QStringLiteral("Doublet"), 50);
+    QVERIFY(m.DeleteRoomType(deleted.ID()));
+    hotel.Room(QStringLiteral("101"), dbl);
+    hotel.Room(QStringLiteral("1010"), dbl);
+    hotel.Room(QStringLiteral("Dachzimmer"), hotel.RoomType(QStringLiteral("Attic"), 40));
+    hotel.Service(QStringLiteral("Breakfast"), 12);
+    TService ironing = hotel.Service(QStringLiteral("Ironing"), 5);
+    ironing.SetServiceType(QStringLiteral("Laundry"));
+    m.SaveService(ironing);
+    hotel.Service(QStringLiteral("Chef's table"), 80);
+
+    QStringList found;
+    if (what == QLatin1String("users")) {
+        TSysUserList list;
+        m.GetUsers(list, filter);
+        found = NamesOf(list);
+    } else if (what == QLatin1String("types")) {
+        TRoomTypeList list;
+        m.GetRoomTypes(list, filter);
+        found = NamesOf(list);
+        found.removeAll(QStringLiteral("Attic"));
+    } else if (what == QLatin1String("services")) {
+        TServiceList list;
+        m.GetServices(list, filter);
+        found = NamesOf(list);
+    } else {
+        TRoomList list;
+        m.GetRooms(list, filter);
+        found = NamesOf(list);
+    }
+    expected.sort();
+    QCOMPARE(found, expected);
+}
+
+void TFrameManagerTest::existsChecksFoldEveryLetter()
+{
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    const TRoomType ecole = hotel.RoomType(QStringLiteral("École"), 80);
+
+    QVERIFY(m.RoomTypeExists(QString(), QStringLiteral("école")));
+    QVERIFY(m.RoomTypeExists(QString(), QStringLiteral("ÉCOLE")));
+    QVERIFY(!m.RoomTypeExists(ecole.ID(), QStringLiteral("école"))); // its own row does not count
+    QVERIFY(!m.RoomTypeExists(QString(), QStringLiteral("Ecole")));  // an accent is a different letter
+    QVERIFY(!m.RoomTypeExists(QString(), QStringLiteral("Éc%")));    // names are compared whole
+
+    TLookup pay;
+    pay.SetLookupID(LookupPayMethod);
+    pay.SetName(QStringLiteral("Gift Voucher"));
+    m.SaveLookup(pay);
+    QVERIFY(m.LookupExists(QString(), LookupPayMethod, QStringLiteral("gift voucher")));
+    QVERIFY(!m.LookupExists(QString(), LookupServiceType, QStringLiteral("gift voucher")));
+
+    const TRoom room = hotel.Room(QStringLiteral("O'Hara"), ecole);
+    QVERIFY(m.RoomExists(QString(), QStringLiteral("o'hara")));
+    QVERIFY(m.UserExists(QString(), QStringLiteral("ADMIN")));
+    hotel.Service(QStringLiteral("Spa"), 30);
+    QVERIFY(m.ServiceExists(QString(), QStringLiteral("SPA")));
+
+    // Deleted rows do not count: the name is free again.
+    QVERIFY(m.DeleteRoom(room.ID()));
+    QVERIFY(!m.RoomExists(QString(), QStringLiteral("O'Hara")));
+}
+
+void TFrameManagerTest::unicodeAndQuotesRoundTrip()
+{
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    const QString name = QStringLiteral("Chambre d'hôte «Été» 100% _日本_");
+    const TRoomType type = hotel.RoomType(name, 99.5);
+    TRoom room = hotel.Room(QStringLiteral("Zimmer Ä"), type);
+    room.SetDescription(QStringLiteral("Line one\nLine 'two'\r\n\"three\""));
+    m.SaveRoom(room);
+
+    TRoomTypeList types;
+    m.GetRoomTypes(types, QString());
+    QCOMPARE(types.Count(), 1);
+    QCOMPARE(types.Items(0)->Name(), name);
+    QCOMPARE(types.Items(0)->Rate(), 99.5);
+    QVERIFY(QDateTime::fromString(types.Items(0)->UpdateTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());
+
+    TRoomList rooms;
+    m.GetRooms(rooms, QStringLiteral("zimmer ä"));
+    QCOMPARE(rooms.Count(), 1);
+    QCOMPARE(rooms.Items(0)->Description(), room.Description());
+    QCOMPARE(rooms.Items(0)->RoomType(), name);
+}
+
+void TFrameManagerTest::staleRecordOfDeletedRowAddsALiveRow()
+{
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    TService service = hotel.Service(QStringLiteral("Minibar"), 7);
+    m.DeleteService(service.ID());
+    m.SaveService(service); // a record that still carries the deleted row's ID
+
+    QCOMPARE(db.Scalar(QStringLiteral("Select Count(*) From Service Where ID = ?"), {service.ID()}).toInt(), 2);
+    TServiceList live;
+    m.GetServices(live, QString());
+    QCOMPARE(live.Count(), 1);
+    QCOMPARE(live.Items(0)->ID(), service.ID());
+}
+
+void TFrameManagerTest::roomTypeRateReachesItsLiveRooms()
+{
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    TRoomType type = hotel.RoomType(QStringLiteral("Standard"), 80);
+    const TRoom a = hotel.Room(QStringLiteral("A"), type);
+    const TRoom b = hotel.Room(QStringLiteral("B"), type);
+    const TRoom other = hotel.Room(QStringLiteral("C"), hotel.RoomType(QStringLiteral("Other"), 50));
+    QVERIFY(m.DeleteRoom(b.ID()));
+
+    type.SetName(QStringLiteral("Standard Plus"));
+    type.SetRate(85.556);
+    m.SaveRoomType(type);
+
+    auto rate = [&](const QString& id) {
+        return db.Scalar(QStringLiteral("Select Rate From Room Where ID = ?"), {id}).toDouble();
+    };
+    QCOMPARE(db.Scalar(QStringLiteral("Select Rate From RoomType Where ID = ?"), {type.ID()}).toDouble(), 85.556);
+    QCOMPARE(rate(a.ID()), 85.56);
+    QCOMPARE(rate(b.ID()), 80.0);   // deleted rooms keep theirs
+    QCOMPARE(rate(other.ID()), 50.0);
+    // The room keeps the type name it was saved with.
+    QCOMPARE(db.Scalar(QStringLiteral("Select RoomType From Room Where ID = ?"), {a.ID()}).toString(),
+             QStringLiteral("Standard"));
+}
+
+void TFrameManagerTest::deleteRefusals()
+{
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    const TRoomType type = hotel.RoomType(QStringLiteral("Standard"), 80);
+    const TRoom booked = hotel.Room(QStringLiteral("101"), type);
+    const TRoom cancelledOnly = hotel.Room(QStringLiteral("102"), type);
+    hotel.Book({booked}, QDate(2024, 5, 1), QDate(2024, 5, 3));
+    hotel.Book({cancelledOnly}, QDate(2024, 5, 1), QDate(2024, 5, 3), StatusCancel);
+
+    QVERIFY(!m.DeleteRoomType(type.ID())); // live rooms use it
+    QVERIFY(!m.DeleteRoom(booked.ID()));   // booked, even in the past
+    QVERIFY(m.DeleteRoom(cancelledOnly.ID()));
+    QVERIFY(m.HasRooms());
+
+    TRoomTypeList types;
+    m.GetRoomTypes(types, QString());
+    QCOMPARE(types.Count(), 1);
+
+    // Once its rooms are gone the type can go too.
+    const TRoomType spare = hotel.RoomType(QStringLiteral("Spare"), 10);
+    const TRoom spareRoom = hotel.Room(QStringLiteral("S1"), spare);
+    QVERIFY(m.DeleteRoom(spareRoom.ID()));
+    QVERIFY(m.DeleteRoomType(spare.ID()));
+}
+
+void TFrameManagerTest::occupationFollowsLinesDatesAndStatus_data()
+{
+    QTest::addColumn<QDate>("checkIn");
+    QTest::addColumn<QDate>("checkOut");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("nights"); // per room
+
+    QTest::newRow("three nights") << QDate(2024, 5, 1) << QDate(2024, 5, 4) << int(StatusConfirmed)
+                                  << QStringList{"2024-05-01", "2024-05-02", "2024-05-03"};
+    QTest::newRow("across a year end") << QDate(2024, 12, 31) << QDate(2025, 1, 2) << int(StatusCheckIn)
+                                       << QStringList{"2024-12-31", "2025-01-01"};
+    QTest::newRow("check-out equals check-in") << QDate(2024, 5, 1) << QDate(2024, 5, 1) << int(StatusPending)
+                                               << QStringList{};
+    QTest::newRow("check-out before check-in") << QDate(2024, 5, 4) << QDate(2024, 5, 1) << int(StatusPending)
+                                               << QStringList{};
+    QTest::newRow("cancelled") << QDate(2024, 5, 1) << QDate(2024, 5, 4) << int(StatusCancel) << QStringList{};
+    QTest::newRow("no show still holds") << QDate(2024, 5, 1) << QDate(2024, 5, 2) << int(StatusNoShow)
+                                         << QStringList{"2024-05-01"};
+}
+
+void TFrameManagerTest::occupationFollowsLinesDatesAndStatus()
+{
+    QFETCH(QDate, checkIn);
+    QFETCH(QDate, checkOut);
+    QFETCH(int, status);
+    QFETCH(QStringList, nights);
+
+    TTestDatabase db;
+    THotel hotel(db.Manager());
+    const TRoomType type = hotel.RoomType(QStringLiteral("Standard"), 80);
+    const TRoom a = hotel.Room(QStringLiteral("101"), type);
+    const TRoom b = hotel.Room(QStringLiteral("102"), type);
+    const TReservation r = hotel.Book({a, b}, checkIn, checkOut, status, QStringLiteral("O'Neil"));
+
+    for (const TRoom& room : {a, b}) {
+        QSqlQuery query = db.Manager().OpenQuery(
+            QStringLiteral("Select BookTime, GuestName, Rate From RoomOccupation Where RoomID = ? And ReservationID = ? "
+                           "Order By BookTime"),
+            {room.ID(), r.ID()});
+        QStringList stored;
+        while (query.next()) {
+            stored << query.value(0).toString().left(10);
+            QCOMPARE(query.value(1).toString(), QStringLiteral("O'Neil"));
+            QCOMPARE(query.value(2).toDouble(), 80.0);
+        }
+        QCOMPARE(stored, nights);
+    }
+    // The lines are stored whatever the dates.
+    TReservationRoomGuestList lines;
+    db.Manager().GetReservationRoomGuests(lines, r.ID());
+    QCOMPARE(lines.Count(), 2);
+    QCOMPARE(lines.Items(0)->ReservationID(), r.ID());
+}
+
+void TFrameManagerTest::cancelThenConfirmWritesOccupationAgain()
+{
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    const TRoom room = hotel.Room(QStringLiteral("101"), hotel.RoomType(QStringLiteral("Standard"), 80));
+    const TRoom second = hotel.Room(QStringLiteral("102"), hotel.RoomType(QStringLiteral("Twin"), 60));
+    TReservation r = hotel.Book({room, second}, QDate(2024, 5, 1), QDate(2024, 5, 3));
+    auto occupation = [&] {
+        return db.Scalar(QStringLiteral("Select Count(*) From RoomOccupation Where ReservationID = ?"), {r.ID()}).toInt();
+    };
+    QCOMPARE(occupation(), 4);
+
+    TReservationRoomGuestList lines;
+    m.GetReservationRoomGuests(lines, r.ID());
+    r.SetStatus(StatusCancel);
+    m.SaveReservation(r);
+    m.SaveReservationRoomGuests(lines, r);
+    QCOMPARE(occupation(), 0);
+
+    // Confirmed again with one line removed: only that room's nights come back.
+    r.SetStatus(StatusConfirmed);
+    lines.Delete(1);
+    m.SaveReservation(r);
+    m.SaveReservationRoomGuests(lines, r);
+    QCOMPARE(occupation(), 2);
+    TReservationRoomGuestList stored;
+    m.GetReservationRoomGuests(stored, r.ID());
+    QCOMPARE(stored.Count(), 1);
+    QCOMPARE(stored.Items(0)->ID(), lines.Items(0)->ID());
+}
+
+void TFrameManagerTest::doubleBookingIsRefusedAndWritesNothing()
+{
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    const TRoomType type = hotel.RoomType(QStringLiteral("Standard"), 80);
+    const TRoom room = hotel.Room(QStringLiteral("101"), type);
+    const TRoom free = hotel.Room(QStringLiteral("102"), type);
+    hotel.Book({room}, QDate(2024, 5, 2), QDate(2024, 5, 4));
+
+    const int reservations = db.Scalar(QStringLiteral("Select Count(*) From Reservation")).toInt();
+    const int nights = db.Scalar(QStringLiteral("Select Count(*) From RoomOccupation")).toInt();
+    try {
+        hotel.Book({free, room}, QDate(2024, 5, 1), QDate(2024, 5, 3));
+        QFAIL("a room was booked twice for one night");
+    } catch (const EDatabaseError& error) {
+        QCOMPARE(error.Message(), QStringLiteral("Room 101 is already booked for the night of 2024-05-02."));
+    }
+    QCOMPARE(db.Scalar(QStringLiteral("Select Count(*) From Reservation")).toInt(), reservations);
+    QCOMPARE(db.Scalar(QStringLiteral("Select Count(*) From RoomOccupation")).toInt(), nights);
+    QCOMPARE(db.Scalar(QStringLiteral("Select Count(*) From ReservationRoomGuest")).toInt(), 1);
+
+    // The check-out day is free for the next guest.
+    hotel.Book({room}, QDate(2024, 5, 4), QDate(2024, 5, 5));
+}
+
+void TFrameManagerTest::failedSaveLeavesTheStoredReservationIntact()
+{
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    const TRoomType type = hotel.RoomType(QStringLiteral("Standard"), 80);
+    const TRoom a = hotel.Room(QStringLiteral("101"), type);
+    const TRoom b = hotel.Room(QStringLiteral("102"), type);
+    hotel.Book({a}, QDate(2024, 6, 1), QDate(2024, 6, 5));
+    TReservation r = hotel.Book({b}, QDate(2024, 6, 1), QDate(2024, 6, 3), StatusConfirmed, QStringLiteral("Kept"));
+    TReservationServiceList services;
+    auto line = std::make_unique<TReservationService>();
+    line->SetService(QStringLiteral("Breakfast"));
+    line->SetQuantity(2);
+    line->SetTotal(24);
+    line->SetServiceTime(QStringLiteral("2024-06-01"));
+    services.Add(std::move(line));
+    m.SaveReservationServices(services, r.ID());
+
+    // The editor's OK: new guest data, room 101 instead of 102 (taken), no services.
+    TReservation edited;
+    edited.CopyFrom(r);
+    edited.SetFirstName(QStringLiteral("Changed"));
+    TReservationRoomGuestList lines;
+    lines.Add(THotel::Line(a, QStringLiteral("Changed")));
+    TReservationServiceList noServices;
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, [&] {
+        TTransactionGuard transaction(m);
+        m.SaveReservation(edited);
+        m.SaveReservationServices(noServices, edited.ID());
+        m.SaveReservationRoomGuests(lines, edited);
+    }());
+
+    TReservationList stored;
+    m.GetReservations(stored, QDate(2024, 4, 1), QDate(2024, 4, 1));
+    QCOMPARE(stored.Count(), 2);
+    for (int i = 0; i < stored.Count(); ++i)
+        QVERIFY(stored.Items(i)->FirstName() != QStringLiteral("Changed"));
+    TReservationRoomGuestList storedLines;
+    m.GetReservationRoomGuests(storedLines, r.ID());
+    QCOMPARE(storedLines.Count(), 1);
+    QCOMPARE(storedLines.Items(0)->RoomID(), b.ID());
+    TReservationServiceList storedServices;
+    m.GetReservationServices(storedServices, r.ID());
+    QCOMPARE(storedServices.Count(), 1);
+    QCOMPARE(db.Scalar(QStringLiteral("Select Count(*) From RoomOccupation Where ReservationID = ?"), {r.ID()}).toInt(), 2);
+
+    // The connection is usable afterwards.
+    QVERIFY(m.HasRooms());
+}
+
+void TFrameManagerTest::deletedReservationFreesRoomsButKeepsLines()
+{
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    const TRoom room = hotel.Room(QStringLiteral("101"), hotel.RoomType(QStringLiteral("Standard"), 80));
+    const TService breakfast = hotel.Service(QStringLiteral("Breakfast"), 12);
+    const TReservation r = hotel.Book({room}, QDate(2024, 5, 1), QDate(2024, 5, 3));
+    TReservationServiceList services;
+    auto line = std::make_unique<TReservationService>();
+    line->SetServiceID(breakfast.ID());
+    line->SetService(breakfast.Name());
+    line->SetRate(12);
+    line->SetQuantity(2);
+    line->SetTotal(24);
+    line->SetServiceTime(QStringLiteral("2024-05-02"));
+    services.Add(std::move(line));
+    m.SaveReservationServices(services, r.ID());
+
+    m.DeleteReservation(r.ID());
+
+    TReservationList list;
+    m.GetReservations(list, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    QCOMPARE(list.Count(), 0);
+    TReservationRoomGuestList lines;
+    m.GetReservationRoomGuests(lines, r.ID());
+    QCOMPARE(lines.Count(), 1);
+    TReservationServiceList serviceLines;
+    m.GetReservationServices(serviceLines, r.ID());
+    QCOMPARE(serviceLines.Count(), 1);
+    QCOMPARE(serviceLines.Items(0)->ServiceTime(), QStringLiteral("2024-05-02"));
+    QVERIFY(m.DeleteRoom(room.ID())); // no occupation left
+    TReportList report;
+    m.GetServiceReservationReport(report, QDate(2024, 5, 1), QDate(2024, 5, 31));
+    QCOMPARE(report.Count(), 1);
+}
+
+void TFrameManagerTest::reservationsByBookingDay_data()
+{
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<int>("expected");
+
+    // Booked on 2024-05-01, 2024-05-10 (and one deleted on 2024-05-05).
+    QTest::newRow("range starts on a booking day") << QDate(2024, 5, 1) << QDate(2024, 5, 9) << 1;
+    QTest::newRow("range ends on a booking day") << QDate(2024, 5, 2) << QDate(2024, 5, 10) << 1;
+    QTest::newRow("both ends") << QDate(2024, 5, 1) << QDate(2024, 5, 10) << 2;
+    QTest::newRow("one day") << QDate(2024, 5, 10) << QDate(2024, 5, 10) << 1;
+    QTest::newRow("between") << QDate(2024, 5, 2) << QDate(2024, 5, 9) << 0;
+    QTest::newRow("reversed") << QDate(2024, 5, 10) << QDate(2024, 5, 1) << 0;
+}
+
+void TFrameManagerTest::reservationsByBookingDay()
+{
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(int, expected);
+
+    TTestDatabase db;
+    THotel hotel(db.Manager());
+    const TRoom room = hotel.Room(QStringLiteral("101"), hotel.RoomType(QStringLiteral("Standard"), 80));
+    hotel.Book({room}, QDate(2024, 6, 1), QDate(2024, 6, 2), StatusPending, QStringLiteral("A"), QDate(2024, 5, 1));
+    hotel.Book({room}, QDate(2024, 6, 2), QDate(2024, 6, 3), StatusPending, QStringLiteral("B"), QDate(2024, 5, 10));
+    const TReservation gone =
+        hotel.Book({room}, QDate(2024, 6, 3), QDate(2024, 6, 4), StatusPending, QStringLiteral("C"), QDate(2024, 5, 5));
+    db.Manager().DeleteReservation(gone.ID());
+
+    TReservationList list;
+    db.Manager().GetReservations(list, first, last);
+    QCOMPARE(list.Count(), expected);
+    for (int i = 0; i < list.Count(); ++i) {
+        QVERIFY(list.Items(i)->BookTime() >= Day(first));
+        QCOMPARE(list.Items(i)->CheckInDate().size(), 10); // midnight reads as a plain date
+    }
+}
+
+void TFrameManagerTest::freeRoomsForAStay()
+{
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    const TRoomType type = hotel.RoomType(QStringLiteral("Standard"), 80);
+    const TRoom r1 = hotel.Room(QStringLiteral("R1"), type);
+    const TRoom r2 = hotel.Room(QStringLiteral("R2"), type);
+    const TRoom r3 = hotel.Room(QStringLiteral("R3"), type);
+    const TRoom r4 = hotel.Room(QStringLiteral("R4"), type);
+    const QDate d = QDate::currentDate().addDays(30); // "3 May" of a stay 3 to 5 May
+    hotel.Book({r1}, d.addDays(1), d.addDays(2));       // night of "4 May": taken
+    hotel.Book({r2}, d.addDays(2), d.addDays(3));       // night of "5 May", the check-out day: free
+    hotel.Book({r3}, d, d.addDays(1), StatusCancel);    // cancelled: never taken
+    const TReservation own = hotel.Book({r4}, d, d.addDays(2));
+
+    TRoomList rooms;
+    m.GetRooms(rooms, QString(), QString(), d, d.addDays(2));
+    QCOMPARE(NamesOf(rooms), (QStringList{"R2", "R3"}));
+
+    // Editing the reservation that holds R4: its own nights do not count,
+    // but rooms already on its lines are left out.
+    TReservationRoomGuestList lines;
+    lines.Add(THotel::Line(r3, QStringLiteral("x")));
+    m.GetRooms(rooms, QString(), own.ID(), d, d.addDays(2), &lines);
+    QCOMPARE(NamesOf(rooms), (QStringList{"R2", "R4"}));
+
+    // A stay that began in the past lists every room, taken or not.
+    m.GetRooms(rooms, QString(), QString(), QDate::currentDate().addDays(-1), d.addDays(3));
+    QCOMPARE(rooms.Count(), 4);
+    // No dates: the plain list.
+    m.GetRooms(rooms, QStringLiteral("r1"));
+    QCOMPARE(NamesOf(rooms), QStringList{"R1"});
+}
+
+void TFrameManagerTest::chartAroundAStay()
+{
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    const TRoomType type = hotel.RoomType(QStringLiteral("Standard"), 80);
+    const TRoom r101 = hotel.Room(QStringLiteral("101"), type);
+    hotel.Room(QStringLiteral("b-room"), type);
+    hotel.Room(QStringLiteral("A-room"), type);
+    const TReservation stay = hotel.Book({r101}, QDate(2024, 5, 1), QDate(2024, 5, 3), StatusConfirmed, QStringLiteral("Ann"));
+    hotel.Book({r101}, QDate(2024, 5, 3), QDate(2024, 5, 4), StatusCancel, QStringLiteral("Gone"));
+
+    TRoomSearchList chart;
+    TRoomSearchDataSource source(chart);
+    QAbstractItemModelTester tester(&source, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    source.SetColumnCount(6);
+    m.GetRoomSearch(chart, QDate(2024, 4, 30), QDate(2024, 5, 4));
+
+    QCOMPARE(chart.Count(), 3);
+    QCOMPARE(chart.Items(0)->Name(), QStringLiteral("101"));
+    QCOMPARE(chart.Items(1)->Name(), QStringLiteral("A-room")); // by name, case aside
+    QCOMPARE(chart.Items(2)->Name(), QStringLiteral("b-room"));
+    QCOMPARE(chart.Items(0)->GuestNames(), (QStringList{"", "Ann", "Ann", "", ""}));
+    QCOMPARE(chart.Items(0)->ReservationIDs().at(1), stay.ID());
+    QCOMPARE(chart.Items(0)->Rate(), 80.0);
+    QCOMPARE(chart.Items(1)->GuestNames(), (QStringList{"", "", "", "", ""}));
+    QCOMPARE(source.rowCount(), 3);
+    QCOMPARE(source.data(source.index(0, 2)).toString(), QStringLiteral("Ann"));
+}
+
+void TFrameManagerTest::chartEdges()
+{
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    TRoomSearchList chart;
+    m.GetRoomSearch(chart, QDate(2024, 5, 1), QDate(2024, 5, 31));
+    QCOMPARE(chart.Count(), 0); // no rooms
+
+    THotel hotel(m);
+    const TRoom room = hotel.Room(QStringLiteral("101"), hotel.RoomType(QStringLiteral("Standard"), 80));
+    hotel.Book({room}, QDate(2024, 5, 1), QDate(2024, 5, 2), StatusConfirmed, QStringLiteral("One"));
+    m.GetRoomSearch(chart, QDate(2024, 5, 1), QDate(2024, 5, 1));
+    QCOMPARE(chart.Count(), 1);
+    QCOMPARE(chart.Items(0)->GuestNames(), QStringList{"One"});
+
+    m.GetRoomSearch(chart, QDate(2024, 5, 2), QDate(2024, 5, 1));
+    QCOMPARE(chart.Count(), 0);
+
+    m.GetRoomSearch(chart, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    QCOMPARE(chart.Items(0)->GuestNames().size(), 366);
+    QCOMPARE(chart.Items(0)->GuestNames().at(121), QStringLiteral("One")); // 1 May 2024
+}
+
+void TFrameManagerTest::serviceReport()
+{
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    const TRoom room = hotel.Room(QStringLiteral("101"), hotel.RoomType(QStringLiteral("Standard"), 80));
+    const TService breakfast = hotel.Service(QStringLiteral("Breakfast"), 12);
+    TService dinner = hotel.Service(QStringLiteral("Dinner"), 30);
+    const TReservation r = hotel.Book({room}, QDate(2024, 5, 1), QDate(2024, 5, 3));
+    TReservationServiceList lines;
+    auto add = [&](const TService& s, int quantity, const QString& when) {
+        auto line = std::make_unique<TReservationService>();
+        line->SetServiceID(s.ID());
+        line->SetService(s.Name());
+        line->SetRate(s.Rate());
+        line->SetQuantity(quantity);
+        line->SetTotal(s.Rate() * quantity);
+        line->SetServiceTime(when);
+        lines.Add(std::move(line));
+    };
+    add(breakfast, 2, QStringLiteral("2024-05-01"));           // first day of the period
+    add(breakfast, 1, QStringLiteral("2024-05-31 20:15:00"));  // last day, in the evening
+    add(dinner, 1, QStringLiteral("2024-05-15"));
+    add(dinner, 5, QStringLiteral("2024-06-01"));              // outside
+    m.SaveReservationServices(lines, r.ID());
+    m.DeleteService(dinner.ID()); // a deleted service keeps its row in the report
+
+    TReportList report;
+    TRoomReservationReportDataSource source(report);
+    QAbstractItemModelTester tester(&source, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m.GetServiceReservationReport(report, QDate(2024, 5, 1), QDate(2024, 5, 31));
+    QCOMPARE(report.Count(), 2);
+    QCOMPARE(report.Items(0)->RowNo(), 1);
+    QCOMPARE(report.Items(0)->Values().mid(0, 3), (QStringList{"Breakfast", "Food & Beverage", "3"}));
+    QCOMPARE(source.CellValue(0, 4).toDouble(), 36.0);
+    QCOMPARE(report.Items(1)->Values().at(0), QStringLiteral("Dinner"));
+    QCOMPARE(source.CellValue(1, 3).toInt(), 1);
+
+    m.GetServiceReservationReport(report, QDate(2024, 7, 1), QDate(2024, 7, 31));
+    QCOMPARE(report.Count(), 0);
+}
+
+void TFrameManagerTest::leadTimeReport()
+{
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    const TRoomType type = hotel.RoomType(QStringLiteral("Standard"), 80);
+    QList<TRoom> rooms;
+    for (int i = 0; i < 6; ++i)
+        rooms << hotel.Room(QStringLiteral("R%1").arg(i), type);
+    hotel.Book({rooms[0]}, QDate(2024, 5, 11), QDate(2024, 5, 12), StatusConfirmed, "a", QDate(2024, 5, 1));
+    hotel.Book({rooms[1]}, QDate(2024, 5, 11), QDate(2024, 5, 13), StatusCheckOut, "b", QDate(2024, 5, 1));
+    hotel.Book({rooms[2]}, QDate(2024, 5, 1), QDate(2024, 5, 2), StatusCheckIn, "c", QDate(2024, 5, 1));
+    hotel.Book({rooms[3]}, QDate(2024, 5, 20), QDate(2024, 5, 21), StatusCancel, "d", QDate(2024, 5, 1));
+    const TReservation gone = hotel.Book({rooms[4]}, QDate(2024, 5, 20), QDate(2024, 5, 21), StatusPending, "e",
+                                         QDate(2024, 5, 1));
+    m.DeleteReservation(gone.ID());
+    hotel.Book({rooms[5]}, QDate(2024, 6, 5), QDate(2024, 6, 9), StatusPending, "f", QDate(2024, 5, 31));
+
+    TReportList report;
+    m.GetLeadTimeReport(report, QStringLiteral("Reservation.BookTime"), QDate(2024, 5, 1), QDate(2024, 5, 31));
+    QCOMPARE(report.Count(), 3);
+    QCOMPARE(report.Items(0)->Values(), (QStringList{"10", "2"})); // most reservations first
+    QStringList rest{report.Items(1)->Values().join(QLatin1Char('/')), report.Items(2)->Values().join(QLatin1Char('/'))};
+    rest.sort();
+    QCOMPARE(rest, (QStringList{"0/1", "5/1"}));
+
+    // By departure day: only stays that end in the window; lead time still booking to arrival.
+    m.GetLeadTimeReport(report, QStringLiteral("Reservation.CheckOutDate"), QDate(2024, 6, 9), QDate(2024, 6, 9));
+    QCOMPARE(report.Count(), 1);
+    QCOMPARE(report.Items(0)->Values(), (QStringList{"5", "1"}));
+
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m.GetLeadTimeReport(report, QStringLiteral("1=1; Drop Table Room"),
+                                                                 QDate(2024, 5, 1), QDate(2024, 5, 31)));
+    QCOMPARE(report.Count(), 1); // a failed report leaves the list as it was
+}
+
+void TFrameManagerTest::runningNumbers()
+{
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    QCOMPARE(m.IncNameCount(QStringLiteral("Reservation")), 1);
+    QCOMPARE(db.Scalar(QStringLiteral("Select Count From NameCount Where Name = 'Reservation'")).toInt(), 2);
+    QCOMPARE(m.IncNameCount(QStringLiteral("Reservation")), 2);
+    QCOMPARE(m.IncNameCount(QStringLiteral("Invoice")), 1);
+    QCOMPARE(m.IncNameCount(QStringLiteral("Reservation")), 3);
+    QCOMPARE(db.Scalar(QStringLiteral("Select Count(*) From NameCount")).toInt(), 2);
+
+    QVERIFY(!m.HasRoomTypes());
+    QVERIFY(!m.HasRooms());
+    THotel hotel(m);
+    const TRoomType type = hotel.RoomType(QStringLiteral("Standard"), 80);
+    QVERIFY(m.HasRoomTypes());
+    QVERIFY(!m.HasRooms());
+    hotel.Room(QStringLiteral("101"), type);
+    QVERIFY(m.HasRooms());
+}
+
+void TFrameManagerTest::runningNumbersFromTwoDesks()
+{
+    TTestDatabase db;
+    auto otherDesk = db.NewConnection();
+    TFrameManager other(*otherDesk);
+    QSet<int> handedOut;
+    for (int i = 0; i < 20; ++i) {
+        handedOut.insert(db.Manager().IncNameCount(QStringLiteral("Reservation")));
+        handedOut.insert(other.IncNameCount(QStringLiteral("Reservation")));
+    }
+    QCOMPARE(handedOut.size(), 40);
+    QVERIFY(handedOut.contains(1) && handedOut.contains(40));
+}
+
+QTEST_GUILESS_MAIN(TFrameManagerTest)
+#include "tst_framemanager.moc"
