@@ -14,7 +14,6 @@
 #include "SysUserDSClasses.h"
 #include "TransactionGuard.h"
 
-#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -105,17 +104,15 @@ const TFirstLookup kFirstLookups[] = {
 
 } // namespace
 
-void CreateDatabase(const TConnectionSettings& settings)
+namespace {
+
+// The tables, indexes and the system user, in one transaction.
+void CreateSchema(TMainDataModule& dataModule)
 {
-    TMainDataModule dataModule(settings);
-    QString why;
-    if (!dataModule.Dialect().CreateStorage(settings, &why))
-        throw EDatabaseError(why);
     if (!dataModule.ConnectDatabase())
         throw EDatabaseError(dataModule.LastConnectError());
-
+    QSqlQuery query = dataModule.NewQuery();
     try {
-        QSqlQuery query = dataModule.NewQuery();
         dataModule.RunCommand(query, dataModule.Dialect().BeginTransactionStatement());
         for (const QString& statement : SchemaStatements(dataModule.Dialect()))
             dataModule.RunCommand(query, statement);
@@ -126,12 +123,31 @@ void CreateDatabase(const TConnectionSettings& settings)
                                QStringLiteral("")});
         dataModule.RunCommand(query, QStringLiteral("Commit"));
     } catch (const EDatabaseError&) {
-        dataModule.DisconnectDatabase();
-        if (settings.Engine == TConnectionSettings::EEngine::SQLite)
-            QFile::remove(settings.DatabaseFile); // leave no half-made database behind
+        try {
+            dataModule.RunCommand(query, QStringLiteral("Rollback"));
+        } catch (const EDatabaseError&) {
+        }
         throw;
     }
-    dataModule.DisconnectDatabase();
+}
+
+} // namespace
+
+void CreateDatabase(const TConnectionSettings& settings)
+{
+    {
+        TMainDataModule dataModule(settings);
+        QString why;
+        if (!dataModule.Dialect().CreateStorage(settings, &why))
+            throw EDatabaseError(why);
+        try {
+            CreateSchema(dataModule);
+        } catch (const EDatabaseError&) {
+            dataModule.DisconnectDatabase();
+            dataModule.Dialect().RemoveStorage(settings); // leave no half-made database behind
+            throw;
+        }
+    }
 
     // From here on the database is a working one: the data manager adds the rest.
     TMainDataModule connection(settings);

@@ -33,6 +33,9 @@ public:
     // embedded engine); refuses one that already exists.
     virtual bool CreateStorage(const TConnectionSettings& settings, QString* why) const = 0;
 
+    // Removes what CreateStorage made, after a creation failed halfway.
+    virtual void RemoveStorage(const TConnectionSettings& settings) const = 0;
+
     // Runs once after the connection opened (session settings, functions).
     virtual bool AfterOpen(QSqlDatabase& db, QString* why) const = 0;
 

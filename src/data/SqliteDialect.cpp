@@ -68,6 +68,13 @@ bool TSqliteDialect::CreateStorage(const TConnectionSettings& settings, QString*
     return true;
 }
 
+void TSqliteDialect::RemoveStorage(const TConnectionSettings& settings) const
+{
+    QFile::remove(settings.DatabaseFile);
+    QFile::remove(settings.DatabaseFile + QStringLiteral("-wal"));
+    QFile::remove(settings.DatabaseFile + QStringLiteral("-shm"));
+}
+
 bool TSqliteDialect::AfterOpen(QSqlDatabase& db, QString* why) const
 {
     sqlite3* handle = NativeHandle(db);

@@ -11,6 +11,7 @@ public:
     QString DriverName() const override;
     bool Prepare(QSqlDatabase& db, const TConnectionSettings& settings, QString* why) const override;
     bool CreateStorage(const TConnectionSettings& settings, QString* why) const override;
+    void RemoveStorage(const TConnectionSettings& settings) const override;
     bool AfterOpen(QSqlDatabase& db, QString* why) const override;
     QVariant DateTimeValue(const QDateTime& moment) const override;
     QString TextEquals(const QString& column) const override;
