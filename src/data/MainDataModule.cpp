@@ -96,15 +96,21 @@ void TMainDataModule::Run(QSqlQuery& query, const QString& statement, const QVar
 {
     query.finish();
     query.setForwardOnly(true);
-    // A prepared statement is reused as it stands when the text is unchanged
-    // (the occupation rows of a stay are written through one).
-    if (query.lastQuery() != statement) {
-        if (!query.prepare(statement))
+    bool done;
+    if (values.isEmpty()) {
+        // Nothing to bind: run the text as it stands (transaction control and
+        // schema statements cannot be prepared on every engine).
+        done = query.exec(statement);
+    } else {
+        // A prepared statement is reused as it stands when the text is unchanged
+        // (the occupation rows of a stay are written through one).
+        if (query.lastQuery() != statement && !query.prepare(statement))
             throw EDatabaseError(query.lastError().text() + QStringLiteral("\n") + statement);
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values.at(i));
+        done = query.exec();
     }
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec()) {
+    if (!done) {
         const QSqlError error = query.lastError();
         const QString message = error.text() + QStringLiteral("\n") + statement;
         if (m_dialect->IsUniqueViolation(error))

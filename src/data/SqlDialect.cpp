@@ -1,5 +1,6 @@
 #include "SqlDialect.h"
 
+#include "PostgresDialect.h"
 #include "SqliteDialect.h"
 
 std::unique_ptr<TSqlDialect> TSqlDialect::Create(TConnectionSettings::EEngine engine)
@@ -8,7 +9,7 @@ std::unique_ptr<TSqlDialect> TSqlDialect::Create(TConnectionSettings::EEngine en
     case TConnectionSettings::EEngine::SQLite:
         return std::make_unique<TSqliteDialect>();
     case TConnectionSettings::EEngine::PostgreSQL:
-        break;
+        return std::make_unique<TPostgresDialect>();
     }
     return nullptr;
 }

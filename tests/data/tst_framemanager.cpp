@@ -110,6 +110,7 @@ class TFrameManagerTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { KAVREL_SKIP_WITHOUT_SERVER(); }
     void creationMakesTenTablesAndTheSystemUser();
     void creationRefusesAnExistingFile();
     void startRefusesDatabasesWithoutUsers_data();
@@ -151,8 +152,8 @@ void TFrameManagerTest::creationMakesTenTablesAndTheSystemUser()
     const QStringList tables = db.DataModule().Database().tables();
     for (const char* table : {"SysUser", "Lookup", "RoomType", "Room", "Service", "Reservation",
                               "ReservationRoomGuest", "ReservationService", "RoomOccupation", "NameCount"})
-        QVERIFY2(tables.contains(QLatin1String(table)), table);
-    QCOMPARE(db.DataModule().Database().record(QStringLiteral("Reservation")).count(), 44);
+        QVERIFY2(tables.contains(QLatin1String(table), Qt::CaseInsensitive), table);
+    QCOMPARE(db.OpenQueryRecord(QStringLiteral("Select * From Reservation")).count(), 44);
 
     TSysUserList& users = db.Manager().Users();
     QCOMPARE(users.Count(), 1);
@@ -187,6 +188,8 @@ void TFrameManagerTest::startRefusesDatabasesWithoutUsers_data()
 void TFrameManagerTest::startRefusesDatabasesWithoutUsers()
 {
     QFETCH(QString, kind);
+    if (TestOnPostgres())
+        QSKIP("a database file of the embedded engine");
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("BDB.mdb"));
     const TConnectionSettings settings = TConnectionSettings::ForSqliteFile(file);

@@ -1,0 +1,110 @@
+#include "PostgresDialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+// ICU's root collation: lower() under it folds every letter, not only ASCII.
+const QString kFold = QStringLiteral("lower(%1 Collate \"und-x-icu\")");
+} // namespace
+
+QString TPostgresDialect::DriverName() const
+{
+    return QStringLiteral("QPSQL");
+}
+
+bool TPostgresDialect::Prepare(QSqlDatabase& db, const TConnectionSettings& settings, QString* why) const
+{
+    if (settings.Database.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("No database name is given for the server %1.").arg(settings.Host);
+        return false;
+    }
+    db.setHostName(settings.Host);
+    db.setPort(settings.Port);
+    db.setDatabaseName(settings.Database);
+    db.setUserName(settings.User);
+    // An empty password lets the client library use its own password file.
+    if (!settings.Password.isEmpty())
+        db.setPassword(settings.Password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=kavrel"));
+    return true;
+}
+
+bool TPostgresDialect::CreateStorage(const TConnectionSettings&, QString*) const
+{
+    // The database itself is made by the server's administrator; creating
+    // tables that already exist fails, so nothing is overwritten.
+    return true;
+}
+
+void TPostgresDialect::RemoveStorage(const TConnectionSettings&) const
+{
+    // The schema is created in one transaction: a failure leaves nothing behind.
+}
+
+bool TPostgresDialect::AfterOpen(QSqlDatabase& db, QString* why) const
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("Set client_encoding To 'UTF8'"))) {
+        if (why)
+            *why = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QVariant TPostgresDialect::DateTimeValue(const QDateTime& moment) const
+{
+    if (!moment.isValid())
+        return QVariant(QMetaType::fromType<QDateTime>());
+    return moment;
+}
+
+QString TPostgresDialect::TextEquals(const QString& column) const
+{
+    return kFold.arg(column) + QStringLiteral(" = ") + kFold.arg(QStringLiteral("Cast(? As Text)"));
+}
+
+QString TPostgresDialect::TextLike(const QString& column) const
+{
+    // No escape character: only % and _ are special, as in the embedded engine.
+    return kFold.arg(column) + QStringLiteral(" Like ") + kFold.arg(QStringLiteral("Cast(? As Text)")) +
+           QStringLiteral(" Escape ''");
+}
+
+QString TPostgresDialect::TextOrder(const QString& column) const
+{
+    return kFold.arg(column) + QStringLiteral(", ") + column;
+}
+
+QString TPostgresDialect::DayDifference(const QString& from, const QString& to) const
+{
+    return QStringLiteral("(Cast(%2 As Date) - Cast(%1 As Date))").arg(from, to);
+}
+
+QString TPostgresDialect::BeginTransactionStatement() const
+{
+    return QStringLiteral("Begin");
+}
+
+bool TPostgresDialect::IsUniqueViolation(const QSqlError& error) const
+{
+    return error.nativeErrorCode() == QLatin1String("23505");
+}
+
+QString TPostgresDialect::ColumnType(EColumnKind kind) const
+{
+    switch (kind) {
+    case EColumnKind::Text:
+        return QStringLiteral("Text");
+    case EColumnKind::Integer:
+        return QStringLiteral("Integer");
+    case EColumnKind::Float:
+        return QStringLiteral("Double Precision");
+    case EColumnKind::DateTime:
+        return QStringLiteral("Timestamp");
+    }
+    return QStringLiteral("Text");
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "SqlDialect.h"
+
+// A database server shared by several desks. Date-times are timestamp columns;
+// case folding goes through ICU so that every letter folds, whatever locale
+// the server's database was created with.
+class TPostgresDialect final : public TSqlDialect
+{
+public:
+    QString DriverName() const override;
+    bool Prepare(QSqlDatabase& db, const TConnectionSettings& settings, QString* why) const override;
+    bool CreateStorage(const TConnectionSettings& settings, QString* why) const override;
+    void RemoveStorage(const TConnectionSettings& settings) const override;
+    bool AfterOpen(QSqlDatabase& db, QString* why) const override;
+    QVariant DateTimeValue(const QDateTime& moment) const override;
+    QString TextEquals(const QString& column) const override;
+    QString TextLike(const QString& column) const override;
+    QString TextOrder(const QString& column) const override;
+    QString DayDifference(const QString& from, const QString& to) const override;
+    QString BeginTransactionStatement() const override;
+    bool IsUniqueViolation(const QSqlError& error) const override;
+    QString ColumnType(EColumnKind kind) const override;
+};
