@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QVariant>
+#include <memory>
 
 // What a grid reads: a row count and, per row and column ID, one value
 // (text, int, double, or an invalid QVariant for "no value"). The model's
@@ -49,23 +50,30 @@ private:
 
 // The adapter base of one family: borrows the list, takes its change slot,
 // and gives it back when destroyed. A family adapter implements CellValue.
+// Should the list go first after all, the adapter reads it as empty and
+// leaves it alone.
 template <class List>
 class TListDataSource : public TGridDataSource
 {
 public:
     TListDataSource(List& list, int columnCount, QObject* parent = nullptr)
-        : TGridDataSource(columnCount, parent), m_list(list)
+        : TGridDataSource(columnCount, parent), m_list(list), m_listAlive(list.LifeToken())
     {
         m_list.OnListChange = [this] { ListChanged(); };
         SyncRowCount();
     }
-    ~TListDataSource() override { m_list.OnListChange = nullptr; }
+    ~TListDataSource() override
+    {
+        if (!m_listAlive.expired())
+            m_list.OnListChange = nullptr;
+    }
 
-    int RowCount() const override { return m_list.Count(); }
+    int RowCount() const override { return m_listAlive.expired() ? 0 : m_list.Count(); }
 
 protected:
     List& SourceList() const { return m_list; }
 
 private:
     List& m_list;
+    std::weak_ptr<const void> m_listAlive;
 };

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QSqlField>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -54,14 +55,25 @@ int ReadInt(const QSqlRecord& row, const char* column)
     if (value.isNull())
         return 0;
     bool ok = false;
-    const qlonglong number = value.toLongLong(&ok);
-    if (!ok) {
-        // A whole number stored as a floating one (1.0) still reads.
-        const double floating = value.toDouble(&ok);
-        if (!ok || floating != std::trunc(floating))
-            ThrowNotANumber(column, value);
-        return static_cast<int>(floating);
+    double number = 0.0;
+    const int type = value.metaType().id();
+    if (type == QMetaType::Double || type == QMetaType::Float) {
+        // A number stored as a floating one reads rounded, as the old engine did.
+        number = std::round(value.toDouble());
+    } else {
+        const qlonglong whole = value.toLongLong(&ok);
+        if (ok) {
+            number = static_cast<double>(whole);
+        } else {
+            // Text of a whole number in floating form ("2.0") still reads.
+            number = value.toDouble(&ok);
+            if (!ok || number != std::trunc(number))
+                ThrowNotANumber(column, value);
+        }
     }
+    // The properties are 32-bit: a larger value would come back as another number.
+    if (!(number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()))
+        ThrowNotANumber(column, value);
     return static_cast<int>(number);
 }
 

@@ -61,6 +61,11 @@ public:
 
     std::function<void()> OnListChange;
 
+    // Expires when the list is destroyed, so that a borrower that happens to
+    // outlive the list (an adapter parented to the form that owns the list as
+    // a member) can tell, instead of touching freed memory.
+    std::weak_ptr<const void> LifeToken() const { return m_lifeToken; }
+
 protected:
     void CheckIndex(int index) const
     {
@@ -76,4 +81,5 @@ private:
     }
 
     std::vector<std::unique_ptr<T>> m_items;
+    std::shared_ptr<const void> m_lifeToken = std::make_shared<int>(0);
 };
