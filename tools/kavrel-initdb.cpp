@@ -25,14 +25,20 @@ int main(int argc, char* argv[])
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Add a small demo hotel."));
     const QCommandLineOption where(QStringLiteral("where"),
                                    QStringLiteral("Print the database file the program opens, and stop."));
+    const QCommandLineOption server(QStringLiteral("server"),
+                                    QStringLiteral("Create the tables on a PostgreSQL server instead (the database must "
+                                                   "exist; user and password as the client library takes them: "
+                                                   "PGUSER, PGPASSWORD, ~/.pgpass)."),
+                                    QStringLiteral("HOST:PORT/DATABASE"));
     parser.addOption(demo);
     parser.addOption(where);
+    parser.addOption(server);
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("Folder of the new database."),
                                  QStringLiteral("[FOLDER]"));
     parser.process(app);
 
     const QStringList folders = parser.positionalArguments();
-    if (folders.size() > 1)
+    if (folders.size() > 1 || (parser.isSet(server) && !folders.isEmpty()))
         parser.showHelp(2);
     const QString folder = folders.isEmpty() ? GetDatabaseFolder()
                                              : WithTrailingSeparator(QDir(folders.first()).absolutePath());
@@ -43,8 +49,12 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    TConnectionSettings settings = TConnectionSettings::ForSqliteFile(file);
+    if (parser.isSet(server) && !TConnectionSettings::ParseServer(parser.value(server), &settings)) {
+        std::fprintf(stderr, "kavrel-initdb: '%s' is not HOST:PORT/DATABASE\n", qPrintable(parser.value(server)));
+        return 2;
+    }
     try {
-        const TConnectionSettings settings = TConnectionSettings::ForSqliteFile(file);
         CreateDatabase(settings);
         if (parser.isSet(demo)) {
             TMainDataModule dataModule(settings);
@@ -55,7 +65,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "kavrel-initdb: %s\n", qPrintable(error.Message()));
         return 1;
     }
-    std::printf("Created %s%s\n", qPrintable(QDir::toNativeSeparators(file)),
+    std::printf("Created %s%s\n", qPrintable(settings.Describe()),
                 parser.isSet(demo) ? " with the demo hotel" : "");
     return 0;
 }

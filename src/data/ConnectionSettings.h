@@ -16,11 +16,16 @@ struct TConnectionSettings
     QString Password;
 
     // The program's rules: the database folder of "Install.ini" and the file
-    // name of "Config.ini" in it.
+    // name of "Config.ini" in it; or, when "Config.ini" says Engine=PostgreSQL,
+    // its Host, Port, Database, User and Password (an empty password lets the
+    // client library use its own password file).
     static TConnectionSettings FromProgramRules();
 
     // An embedded database in the given file.
     static TConnectionSettings ForSqliteFile(const QString& fileName);
+
+    // A server given as "HOST[:PORT]/DATABASE"; false when the text is not one.
+    static bool ParseServer(const QString& text, TConnectionSettings* settings);
 
     // A short description for messages: the file, or host:port/database.
     QString Describe() const;

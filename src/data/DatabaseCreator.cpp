@@ -111,6 +111,9 @@ void CreateSchema(TMainDataModule& dataModule)
 {
     if (!dataModule.ConnectDatabase())
         throw EDatabaseError(dataModule.LastConnectError());
+    if (dataModule.Database().tables().contains(QStringLiteral("SysUser"), Qt::CaseInsensitive))
+        throw EDatabaseError(QStringLiteral("%1 already holds a reservation database; nothing was changed.")
+                                 .arg(dataModule.Settings().Describe()));
     QSqlQuery query = dataModule.NewQuery();
     try {
         dataModule.RunCommand(query, dataModule.Dialect().BeginTransactionStatement());
