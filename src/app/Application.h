@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+// "Hotel Reservation System": the caption of the main window, the login dialog
+// and every message box, and how a second copy finds the running one.
+QString ApplicationTitle();
+
+// The date and time formats every view shows and reads, whatever the system's
+// regional settings say (numbers keep the system's separators).
+inline constexpr const char* kShortDateFormat = "yyyy-MM-dd";
+inline constexpr const char* kLongTimeFormat = "HH:mm:ss";
+inline constexpr const char* kDateTimeFormat = "yyyy-MM-dd HH:mm:ss";
+
+// Sets the process-wide formats: the system's locale for numbers and names,
+// with the week starting as that locale says. Views format dates with the
+// constants above.
+void ApplyProcessFormats();
+
+// The application object with the general error display: an exception that
+// leaves an event handler is shown in a message box with the application
+// title, and the program goes on with the form as it was.
+class TKavrelApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    TKavrelApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};

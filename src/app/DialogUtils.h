@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Every message box of the program, captioned with the application title.
+// Nothing else opens a QMessageBox, so one hook can answer them all in tests.
+
+enum class EMessageKind { Information, Question, Error };
+
+struct TMessage
+{
+    EMessageKind Kind = EMessageKind::Information;
+    QWidget* Owner = nullptr; // null: owned by the application
+    QString Text;             // as given; "\r" is shown as a line break
+};
+
+// Answers a message instead of a box: the result is the answer to a question
+// (true = Yes) and is ignored for the other kinds.
+using TMessageHook = std::function<bool(const TMessage&)>;
+
+// Replaces the hook (an empty one restores the real boxes); returns the previous.
+TMessageHook SetMessageHook(TMessageHook hook);
+
+// An information box owned by the application.
+void ShowInfo(const QString& text);
+// The same box owned by the given window.
+void ShowInfoFor(QWidget* owner, const QString& text);
+// A question with Yes and No, No being the default; true on Yes.
+bool AskYesNo(QWidget* owner, const QString& text);
+// An error box owned by the application (the general error display).
+void ShowError(const QString& text);
+
+// The text as a box or label shows it: "\r" and "\r\n" become line breaks.
+QString WithLineBreaks(const QString& text);

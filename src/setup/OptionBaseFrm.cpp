@@ -1,0 +1,3 @@
+#include "OptionBaseFrm.h"
+
+TOptionBaseFrame::TOptionBaseFrame(QWidget* parent) : QWidget(parent) {}
