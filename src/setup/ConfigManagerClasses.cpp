@@ -1,5 +1,6 @@
 #include "ConfigManagerClasses.h"
 
+#include "DataGrid.h"
 #include "PathUtils.h"
 
 TConfigManager::TConfigManager(const QString& configFile)
@@ -23,4 +24,16 @@ int TConfigManager::ReadColumnWidth(const QString& section, const QString& colum
 void TConfigManager::WriteColumnWidth(const QString& section, const QString& columnName, int width)
 {
     m_settings->setValue(section + QLatin1Char('/') + columnName, width);
+}
+
+void TConfigManager::RestoreColumnWidths(const QString& section, TDataGrid& grid)
+{
+    for (TGridColumn* column : grid.ColumnsInViewOrder())
+        column->SetWidth(ReadColumnWidth(section, column->objectName()));
+}
+
+void TConfigManager::StoreColumnWidths(const QString& section, const TDataGrid& grid)
+{
+    for (const TGridColumn* column : grid.ColumnsInViewOrder())
+        WriteColumnWidth(section, column->objectName(), column->Width());
 }

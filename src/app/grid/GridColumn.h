@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class TDataGrid;
+
+// How a column shows its values.
+enum class TColumnKind
+{
+    Text,    // the value's text, left-aligned
+    Integer, // a whole number; the display format (",0") when one is given
+    Money,   // a floating number through the money display format
+    Check,   // an integer flag: a check box ticked for 1
+    Date     // a date text, shown as given
+};
+
+// One column declared by a form. Its objectName ("colName") is the key of its
+// stored width and lets forms and tests find it with findChild. The column ID
+// is the adapter's column index, so a column may be moved or hidden without
+// changing what it shows.
+class TGridColumn : public QObject
+{
+    Q_OBJECT
+
+public:
+    TGridColumn(TDataGrid* grid, const QString& name, int columnId, const QString& caption,
+                TColumnKind kind, const QString& displayFormat);
+
+    TDataGrid* Grid() const;
+    int ColumnId() const { return m_columnId; }
+    TColumnKind Kind() const { return m_kind; }
+
+    QString Caption() const { return m_caption; }
+    void SetCaption(const QString& caption);
+
+    QString DisplayFormat() const { return m_displayFormat; }
+    void SetDisplayFormat(const QString& format);
+
+    Qt::Alignment Alignment() const { return m_alignment; }
+    void SetAlignment(Qt::Alignment alignment);
+    Qt::Alignment HeaderAlignment() const { return m_headerAlignment; }
+    void SetHeaderAlignment(Qt::Alignment alignment);
+
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool visible);
+
+    // The width the user sees; kept while the column is hidden.
+    int Width() const { return m_width; }
+    void SetWidth(int width);
+
+    // Numbers (integer, money, check) are exported as numbers.
+    bool IsNumeric() const { return m_kind == TColumnKind::Integer || m_kind == TColumnKind::Money; }
+
+    // The cell text of a value of this column.
+    QString DisplayText(const QVariant& value) const;
+
+signals:
+    void Changed();
+    void WidthChanged(int width);
+    void VisibilityChanged(bool visible);
+
+private:
+    int m_columnId;
+    TColumnKind m_kind;
+    QString m_caption;
+    QString m_displayFormat;
+    Qt::Alignment m_alignment;
+    Qt::Alignment m_headerAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool m_visible = true;
+    int m_width = 64;
+};
