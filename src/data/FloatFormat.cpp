@@ -115,13 +115,31 @@ QString FormatNumber(double magnitude, const TSection& section)
     return integer + locale.decimalPoint() + fraction;
 }
 
+// The ';' that ends the first section; one inside quotes is text.
+int SectionSeparator(const QString& format)
+{
+    QChar quote;
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char(';')) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 QString FormatFloat(const QString& format, double value)
 {
     if (!std::isfinite(value))
         value = 0.0;
-    const int semicolon = static_cast<int>(format.indexOf(QLatin1Char(';')));
+    const int semicolon = SectionSeparator(format);
     const QString positiveText = semicolon < 0 ? format : format.left(semicolon);
     bool negative = value < 0.0;
     TSection section = ParseSection(negative && semicolon >= 0 ? format.mid(semicolon + 1) : positiveText);
