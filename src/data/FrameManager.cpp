@@ -59,8 +59,7 @@ QSqlQuery TFrameManager::OpenQuery(const QString& statement, const QVariantList&
 
 void TFrameManager::ExecuteCommand(const QString& statement, const QVariantList& values)
 {
-    QSqlQuery query = m_dataModule.NewQuery();
-    m_dataModule.RunCommand(query, statement, values);
+    m_dataModule.RunCommand(statement, values);
 }
 
 void TFrameManager::LoadUsers()
@@ -129,10 +128,13 @@ QVariant TFrameManager::DayEnd(const QDate& day) const
 template <class List>
 void TFrameManager::FillList(List& list, QSqlQuery& query)
 {
+    using Record = typename List::Record;
     list.Clear();
+    const TFieldLoader<Record> loader(query.record());
+    const auto valueAt = [&query](int position) { return query.value(position); };
     while (query.next()) {
-        auto record = std::make_unique<typename List::Record>();
-        record->LoadFromDataSet(query.record());
+        auto record = std::make_unique<Record>();
+        loader.Load(*record, valueAt);
         list.Add(std::move(record));
     }
 }
@@ -184,19 +186,17 @@ void TFrameManager::SaveRow(const char* table, R& record, bool writeIsDelete)
     QStringList assignments;
     for (const QString& column : columns)
         assignments << column + QStringLiteral(" = ?");
-    QSqlQuery query = m_dataModule.NewQuery();
-    m_dataModule.RunCommand(query,
-                            QStringLiteral("Update %1 Set %2 Where IsDelete = 0 And ID = ?")
-                                .arg(QLatin1String(table), assignments.join(QStringLiteral(", "))),
-                            values + QVariantList{TextValue(record.ID())});
-    if (query.numRowsAffected() > 0)
+    const int updated = m_dataModule.RunCommand(QStringLiteral("Update %1 Set %2 Where IsDelete = 0 And ID = ?")
+                                                    .arg(QLatin1String(table), assignments.join(QStringLiteral(", "))),
+                                                values + QVariantList{TextValue(record.ID())});
+    if (updated > 0)
         return;
 
     QStringList marks;
     marks.fill(QStringLiteral("?"), columns.size());
-    m_dataModule.RunCommand(query, QStringLiteral("Insert Into %1(%2) Values(%3)")
-                                       .arg(QLatin1String(table), columns.join(QStringLiteral(", ")),
-                                            marks.join(QStringLiteral(", "))),
+    m_dataModule.RunCommand(QStringLiteral("Insert Into %1(%2) Values(%3)")
+                                .arg(QLatin1String(table), columns.join(QStringLiteral(", ")),
+                                     marks.join(QStringLiteral(", "))),
                             values);
 }
 
@@ -459,13 +459,12 @@ void TFrameManager::SaveReservationRoomGuests(TReservationRoomGuestList& lines, 
 
     const QDate firstNight = tmStr::SqlTextToDateTime(reservation.CheckInDate()).date();
     const QDate end = tmStr::SqlTextToDateTime(reservation.CheckOutDate()).date();
-    QSqlQuery insert = m_dataModule.NewQuery();
     for (int i = 0; i < lines.Count(); ++i) {
         TReservationRoomGuest* line = lines.Items(i);
         line->SetReservationID(reservation.ID());
         SaveRow("ReservationRoomGuest", *line, true);
         if (reservation.Status() != StatusCancel)
-            InsertOccupation(insert, line->RoomID(), line->Room(), reservation.ID(), firstNight, end,
+            InsertOccupation(line->RoomID(), line->Room(), reservation.ID(), firstNight, end,
                              line->GuestName(), line->Rate());
     }
 }
@@ -486,13 +485,12 @@ void TFrameManager::AddRoomOccupation(const QString& roomId, const QString& rese
                                       const QDateTime& checkOut, const QString& guestName, double rate)
 {
     TTransactionGuard transaction(*this);
-    QSqlQuery insert = m_dataModule.NewQuery();
-    InsertOccupation(insert, roomId, QString(), reservationId, checkIn.date(), checkOut.date(), guestName, rate);
+    InsertOccupation(roomId, QString(), reservationId, checkIn.date(), checkOut.date(), guestName, rate);
 }
 
 // One occupation row per night from the first night up to the night before
 // the end; nothing when the end is not after the first night.
-void TFrameManager::InsertOccupation(QSqlQuery& insert, const QString& roomId, const QString& roomName,
+void TFrameManager::InsertOccupation(const QString& roomId, const QString& roomName,
                                      const QString& reservationId, const QDate& firstNight, const QDate& end,
                                      const QString& guestName, double rate)
 {
@@ -503,8 +501,7 @@ void TFrameManager::InsertOccupation(QSqlQuery& insert, const QString& roomId, c
     const QVariant cents = RoundedToCents(rate);
     for (QDate night = firstNight; night < end; night = night.addDays(1)) {
         try {
-            m_dataModule.RunCommand(insert, statement,
-                                    {TextValue(roomId), DayStart(night), TextValue(reservationId),
+            m_dataModule.RunCommand(statement, {TextValue(roomId), DayStart(night), TextValue(reservationId),
                                      TextValue(guestName), cents});
         } catch (const EDuplicateKey&) {
             const QString name = roomName.isEmpty() ? RoomNameOf(roomId) : roomName;
@@ -560,21 +557,18 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
         return;
 
     // The whole range in one statement; night k goes to entry k.
-    QHash<QString, int> dayIndex;
-    for (int k = 0; k < days; ++k)
-        dayIndex.insert(tmStr::DateToSqlText(firstDay.addDays(k)), k);
     QSqlQuery nights = OpenQuery(QStringLiteral("Select RoomID, BookTime, GuestName, ReservationID From RoomOccupation "
-                                                "Where IsDelete = 0 And BookTime >= ? And BookTime < ? "
-                                                "Order By BookTime"),
+                                                "Where IsDelete = 0 And BookTime >= ? And BookTime < ?"),
                                  {DayStart(firstDay), DayStart(lastDay.addDays(1))});
     while (nights.next()) {
         TRoomSearch* row = byId.value(nights.value(0).toString());
         if (!row)
             continue;
         const QVariant bookTime = nights.value(1);
-        const int k = bookTime.metaType().id() == QMetaType::QDateTime
-                          ? static_cast<int>(firstDay.daysTo(bookTime.toDate()))
-                          : dayIndex.value(bookTime.toString().left(10), -1);
+        const QDate night = bookTime.metaType().id() == QMetaType::QDateTime
+                                ? bookTime.toDate()
+                                : tmStr::DatePrefix(bookTime.toString());
+        const int k = night.isValid() ? static_cast<int>(firstDay.daysTo(night)) : -1;
         if (k < 0 || k >= days || !row->GuestNames().at(k).isNull())
             continue; // one guest per night; a second row for the night is not shown
         const QString guest = nights.value(2).toString();

@@ -110,7 +110,7 @@ private:
     template <class List>
     void FillList(List& list, QSqlQuery& query);
     bool Exists(const QString& statement, const QVariantList& values);
-    void InsertOccupation(QSqlQuery& insert, const QString& roomId, const QString& roomName,
+    void InsertOccupation(const QString& roomId, const QString& roomName,
                           const QString& reservationId, const QDate& firstNight, const QDate& end,
                           const QString& guestName, double rate);
     QString RoomNameOf(const QString& roomId);

@@ -56,6 +56,7 @@ bool TMainDataModule::ConnectDatabase()
 
 void TMainDataModule::DisconnectDatabase()
 {
+    m_commands.clear();
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {
@@ -90,6 +91,17 @@ void TMainDataModule::RunSelect(QSqlQuery& query, const QString& statement, cons
 void TMainDataModule::RunCommand(QSqlQuery& query, const QString& statement, const QVariantList& values)
 {
     Run(query, statement, values);
+}
+
+int TMainDataModule::RunCommand(const QString& statement, const QVariantList& values)
+{
+    auto cached = m_commands.find(statement);
+    if (cached == m_commands.end())
+        cached = m_commands.insert(statement, NewQuery());
+    Run(*cached, statement, values);
+    const int rows = cached->numRowsAffected();
+    cached->finish();
+    return rows;
 }
 
 void TMainDataModule::Run(QSqlQuery& query, const QString& statement, const QVariantList& values)

@@ -3,6 +3,7 @@
 #include "ConnectionSettings.h"
 #include "SqlDialect.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -34,6 +35,8 @@ public:
     void RunSelect(QSqlQuery& query, const QString& statement, const QVariantList& values = {});
     // Runs a command; no result is read. A unique-key violation throws EDuplicateKey.
     void RunCommand(QSqlQuery& query, const QString& statement, const QVariantList& values = {});
+    // The same on a statement prepared once per connection; returns the rows affected.
+    int RunCommand(const QString& statement, const QVariantList& values = {});
 
     // A fresh forward-only query on the connection.
     QSqlQuery NewQuery() const;
@@ -49,4 +52,5 @@ private:
     std::unique_ptr<TSqlDialect> m_dialect;
     QString m_connectionName;
     QString m_lastConnectError;
+    QHash<QString, QSqlQuery> m_commands; // prepared commands of this connection
 };

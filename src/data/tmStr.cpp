@@ -54,6 +54,39 @@ QString DateTimeToStampText(const QDateTime& dateTime)
     return dateTime.toString(kDateTimeFormat);
 }
 
+bool HasStoredDateTimeShape(QStringView text)
+{
+    if (text.size() != 19)
+        return false;
+    for (qsizetype i = 0; i < 19; ++i) {
+        const QChar c = text[i];
+        const bool ok = i == 4 || i == 7 ? c == QLatin1Char('-')
+                        : i == 10        ? c == QLatin1Char(' ')
+                        : i == 13 || i == 16 ? c == QLatin1Char(':')
+                                             : c.isDigit();
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QDate DatePrefix(QStringView text)
+{
+    if (text.size() < 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-'))
+        return QDate();
+    auto number = [&text](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (!text[i].isDigit())
+                return -1;
+            value = value * 10 + text[i].digitValue();
+        }
+        return value;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    return year < 0 || month < 0 || day < 0 ? QDate() : QDate(year, month, day);
+}
+
 int TextToIntDef(const QString& text)
 {
     bool ok = false;

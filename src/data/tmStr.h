@@ -26,6 +26,13 @@ QString DateTimeToRecordText(const QDateTime& dateTime);
 // "yyyy-mm-dd hh:mm:ss" always: the stamp written into UpdateTime.
 QString DateTimeToStampText(const QDateTime& dateTime);
 
+// Whether the text is laid out as "yyyy-mm-dd hh:mm:ss" (digits and
+// separators in their places); a quick check, not a calendar check.
+bool HasStoredDateTimeShape(QStringView text);
+
+// The calendar day of a text that starts with "yyyy-mm-dd"; null otherwise.
+QDate DatePrefix(QStringView text);
+
 // Whole numbers and floating numbers from text; 0 when the text does not parse.
 int TextToIntDef(const QString& text);
 double TextToFloatDef(const QString& text);

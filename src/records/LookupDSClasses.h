@@ -24,7 +24,7 @@ class TLookup
 public:
     TLookup() { m_IsSystem = 1; }
     void CopyFrom(const TLookup& source) { *this = source; }
-    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, Fields(), row); }
+    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
     static const TFieldList<TLookup>& Fields();
 };
 

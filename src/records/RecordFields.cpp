@@ -14,7 +14,7 @@ QVariant ColumnValue(const QSqlRecord& row, const char* column)
 {
     const int index = row.indexOf(QLatin1String(column));
     if (index < 0)
-        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(QLatin1String(column)));
+        ThrowMissingColumn(column);
     return row.value(index);
 }
 
@@ -26,15 +26,18 @@ QVariant ColumnValue(const QSqlRecord& row, const char* column)
 
 } // namespace
 
-QString ReadText(const QSqlRecord& row, const char* column)
+void ThrowMissingColumn(const char* column)
 {
-    const QVariant value = ColumnValue(row, column);
+    throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(QLatin1String(column)));
+}
+
+QString TextOf(const QVariant& value)
+{
     return value.isNull() ? QString() : value.toString();
 }
 
-QString ReadDateText(const QSqlRecord& row, const char* column)
+QString DateTextOf(const QVariant& value)
 {
-    const QVariant value = ColumnValue(row, column);
     if (value.isNull())
         return QString();
     if (value.metaType().id() == QMetaType::QDateTime)
@@ -42,6 +45,10 @@ QString ReadDateText(const QSqlRecord& row, const char* column)
     if (value.metaType().id() == QMetaType::QDate)
         return tmStr::DateToSqlText(value.toDate());
     const QString text = value.toString();
+    // The stored form "yyyy-mm-dd hh:mm:ss" reads as "yyyy-mm-dd" at midnight,
+    // and as it stands otherwise; only other forms need parsing.
+    if (tmStr::HasStoredDateTimeShape(text))
+        return text.endsWith(QLatin1String(" 00:00:00")) ? text.left(10) : text;
     const QDateTime moment = tmStr::SqlTextToDateTime(text);
     // Text that is no date of ours is handed on as it stands.
     if (moment == tmStr::ZeroDateTime() && !text.startsWith(QLatin1String("1899-12-30")))
@@ -49,9 +56,8 @@ QString ReadDateText(const QSqlRecord& row, const char* column)
     return tmStr::DateTimeToRecordText(moment);
 }
 
-int ReadInt(const QSqlRecord& row, const char* column)
+int IntOf(const QVariant& value, const char* column)
 {
-    const QVariant value = ColumnValue(row, column);
     if (value.isNull())
         return 0;
     bool ok = false;
@@ -77,9 +83,8 @@ int ReadInt(const QSqlRecord& row, const char* column)
     return static_cast<int>(number);
 }
 
-double ReadFloat(const QSqlRecord& row, const char* column)
+double FloatOf(const QVariant& value, const char* column)
 {
-    const QVariant value = ColumnValue(row, column);
     if (value.isNull())
         return 0.0;
     bool ok = false;
@@ -87,4 +92,24 @@ double ReadFloat(const QSqlRecord& row, const char* column)
     if (!ok)
         ThrowNotANumber(column, value);
     return number;
+}
+
+QString ReadText(const QSqlRecord& row, const char* column)
+{
+    return TextOf(ColumnValue(row, column));
+}
+
+QString ReadDateText(const QSqlRecord& row, const char* column)
+{
+    return DateTextOf(ColumnValue(row, column));
+}
+
+int ReadInt(const QSqlRecord& row, const char* column)
+{
+    return IntOf(ColumnValue(row, column), column);
+}
+
+double ReadFloat(const QSqlRecord& row, const char* column)
+{
+    return FloatOf(ColumnValue(row, column), column);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlRecord>
+#include <QVariant>
 #include <QString>
 #include <variant>
 #include <vector>
@@ -34,18 +35,54 @@ QString ReadDateText(const QSqlRecord& row, const char* column);
 int ReadInt(const QSqlRecord& row, const char* column);
 double ReadFloat(const QSqlRecord& row, const char* column);
 
+// The same conversions of a value already taken from its column.
+QString TextOf(const QVariant& value);
+QString DateTextOf(const QVariant& value);
+int IntOf(const QVariant& value, const char* column);
+double FloatOf(const QVariant& value, const char* column);
+
+// A column that the result does not hold.
+[[noreturn]] void ThrowMissingColumn(const char* column);
+
+// Reads records from rows whose columns sit at known positions: the positions
+// are looked up once per result instead of once per row and column.
+template <class R>
+class TFieldLoader
+{
+public:
+    explicit TFieldLoader(const QSqlRecord& columns)
+    {
+        for (const TField<R>& field : R::Fields())
+            m_positions.push_back(columns.indexOf(QLatin1String(field.Name)));
+    }
+
+    // valueAt(position) gives the current row's value in that column.
+    template <class ValueAt>
+    void Load(R& record, const ValueAt& valueAt) const
+    {
+        const TFieldList<R>& fields = R::Fields();
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const TField<R>& field = fields[i];
+            if (m_positions[i] < 0)
+                ThrowMissingColumn(field.Name);
+            const QVariant value = valueAt(m_positions[i]);
+            if (auto text = std::get_if<QString R::*>(&field.Member))
+                record.*(*text) = field.Date == EDateKind::None ? TextOf(value) : DateTextOf(value);
+            else if (auto whole = std::get_if<int R::*>(&field.Member))
+                record.*(*whole) = IntOf(value, field.Name);
+            else
+                record.*(std::get<double R::*>(field.Member)) = FloatOf(value, field.Name);
+        }
+    }
+
+private:
+    std::vector<int> m_positions;
+};
+
 // Fills a record from a row, field by field in declaration order; a failing
 // column leaves the fields before it loaded and the rest as they were.
 template <class R>
-void LoadFields(R& record, const TFieldList<R>& fields, const QSqlRecord& row)
+void LoadFields(R& record, const QSqlRecord& row)
 {
-    for (const TField<R>& field : fields) {
-        if (auto text = std::get_if<QString R::*>(&field.Member))
-            record.*(*text) = field.Date == EDateKind::None ? ReadText(row, field.Name)
-                                                            : ReadDateText(row, field.Name);
-        else if (auto whole = std::get_if<int R::*>(&field.Member))
-            record.*(*whole) = ReadInt(row, field.Name);
-        else
-            record.*(std::get<double R::*>(field.Member)) = ReadFloat(row, field.Name);
-    }
+    TFieldLoader<R>(row).Load(record, [&row](int position) { return row.value(position); });
 }

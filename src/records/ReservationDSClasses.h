@@ -74,7 +74,7 @@ class TReservation
 
 public:
     void CopyFrom(const TReservation& source) { *this = source; }
-    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, Fields(), row); }
+    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
     static const TFieldList<TReservation>& Fields();
 };
 

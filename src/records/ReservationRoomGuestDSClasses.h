@@ -28,7 +28,7 @@ class TReservationRoomGuest
 
 public:
     void CopyFrom(const TReservationRoomGuest& source) { *this = source; }
-    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, Fields(), row); }
+    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
     static const TFieldList<TReservationRoomGuest>& Fields();
 };
 

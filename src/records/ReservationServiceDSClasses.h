@@ -23,7 +23,7 @@ class TReservationService
 
 public:
     void CopyFrom(const TReservationService& source) { *this = source; }
-    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, Fields(), row); }
+    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
     static const TFieldList<TReservationService>& Fields();
 };
 

@@ -24,7 +24,7 @@ class TRoom
 
 public:
     void CopyFrom(const TRoom& source) { *this = source; }
-    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, Fields(), row); }
+    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
     static const TFieldList<TRoom>& Fields();
 };
 

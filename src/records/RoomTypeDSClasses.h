@@ -18,7 +18,7 @@ class TRoomType
 
 public:
     void CopyFrom(const TRoomType& source) { *this = source; }
-    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, Fields(), row); }
+    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
     static const TFieldList<TRoomType>& Fields();
 };
 

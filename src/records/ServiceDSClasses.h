@@ -20,7 +20,7 @@ class TService
 
 public:
     void CopyFrom(const TService& source) { *this = source; }
-    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, Fields(), row); }
+    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
     static const TFieldList<TService>& Fields();
 };
 

@@ -21,7 +21,7 @@ class TSysUser
 
 public:
     void CopyFrom(const TSysUser& source) { *this = source; }
-    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, Fields(), row); }
+    void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
     static const TFieldList<TSysUser>& Fields();
 };
 

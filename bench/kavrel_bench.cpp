@@ -1,0 +1,445 @@
+// Times the data manager's heavy operations on synthetic hotels, each against
+// a baseline measured in the same run, prints a table of medians and ratios
+// and writes them to a JSON file.
+
+#include "ConnectionSettings.h"
+#include "DatabaseCreator.h"
+#include "DatabaseError.h"
+#include "FrameManager.h"
+#include "HotelGenerator.h"
+#include "MainDataModule.h"
+#include "RawSqlite.h"
+#include "TransactionGuard.h"
+#include "tmStr.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct TResult
+{
+    QString Hotel;
+    QString Engine;
+    QString Name;
+    double Min = 0, Median = 0, Max = 0; // milliseconds
+    QString Baseline;                     // name of the result this one is compared with
+};
+
+std::vector<TResult> g_results;
+int g_runs = 5;
+
+// Runs `work` g_runs times (after one warm-up run); `reset` runs untimed after each.
+TResult& Time(const QString& hotel, const QString& engine, const QString& name, const std::function<void()>& work,
+              const std::function<void()>& reset = {})
+{
+    std::vector<double> times;
+    for (int run = 0; run <= g_runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        if (run > 0)
+            times.push_back(ms);
+        if (reset)
+            reset();
+    }
+    std::sort(times.begin(), times.end());
+    TResult result{hotel, engine, name, times.front(), times[times.size() / 2], times.back(), QString()};
+    g_results.push_back(result);
+    std::printf("  %-44s %10.2f ms\n", qPrintable(name), result.Median);
+    std::fflush(stdout);
+    return g_results.back();
+}
+
+QString Sql(const QDate& day)
+{
+    return tmStr::DateToSqlText(day) + QStringLiteral(" 00:00:00");
+}
+
+// The chart as first described: one statement for the rooms, then one per
+// day carrying every room ID. Kept here only as the baseline.
+void PerDayChart(TFrameManager& m, TRoomSearchList& list, const QDate& first, const QDate& last)
+{
+    list.Clear();
+    QSqlQuery rooms = m.OpenQuery(QStringLiteral("Select * From Room Where IsDelete = 0 Order By Name"));
+    QString condition;
+    QVariantList ids;
+    while (rooms.next()) {
+        auto row = std::make_unique<TRoomSearch>();
+        row->SetID(rooms.value(QStringLiteral("ID")).toString());
+        row->SetName(rooms.value(QStringLiteral("Name")).toString());
+        condition += ids.isEmpty() ? QStringLiteral("RoomID = ? ") : QStringLiteral("Or RoomID = ? ");
+        ids << row->ID();
+        list.Add(std::move(row));
+    }
+    rooms.finish();
+    if (!condition.isEmpty())
+        condition = QStringLiteral("And (") + condition + QStringLiteral(") ");
+    const int days = static_cast<int>(first.daysTo(last)) + 1;
+    for (int i = 0; i < days; ++i) {
+        QVariantList values{m.DataModule().Dialect().DateTimeValue(QDateTime(first.addDays(i), QTime(0, 0)))};
+        values += ids;
+        QSqlQuery nights = m.OpenQuery(
+            QStringLiteral("Select GuestName, RoomID From RoomOccupation Where IsDelete = 0 And BookTime = ? ") +
+                condition,
+            values);
+        while (nights.next()) {
+            const QString roomId = nights.value(1).toString();
+            for (int r = 0; r < list.Count(); ++r) {
+                if (list.Items(r)->ID() == roomId) {
+                    list.Items(r)->GuestNames() << nights.value(0).toString();
+                    break;
+                }
+            }
+        }
+        for (int r = 0; r < list.Count(); ++r) {
+            if (list.Items(r)->GuestNames().size() < i + 1)
+                list.Items(r)->GuestNames() << QString();
+        }
+    }
+}
+
+// Three free rooms for three nights far ahead, two services: the editor's OK.
+void EditorSave(TFrameManager& m, const TRoomList& rooms, const TServiceList& services, QString* savedId)
+{
+    const QDate checkIn = QDate::currentDate().addDays(500);
+    TReservation r;
+    r.SetCode(QStringLiteral("BENCH"));
+    r.SetStatus(StatusConfirmed);
+    r.SetCheckInDate(tmStr::DateToSqlText(checkIn));
+    r.SetCheckOutDate(tmStr::DateToSqlText(checkIn.addDays(3)));
+    r.SetBookTime(tmStr::DateToSqlText(QDate::currentDate()));
+    r.SetDayNum(3);
+    r.SetRoomNum(3);
+    TReservationRoomGuestList lines;
+    for (int i = 0; i < 3; ++i) {
+        const TRoom* room = rooms.Items(i);
+        auto line = std::make_unique<TReservationRoomGuest>();
+        line->SetRoomID(room->ID());
+        line->SetRoom(room->Name());
+        line->SetRoomTypeID(room->RoomTypeID());
+        line->SetRoomType(room->RoomType());
+        line->SetGuestName(QStringLiteral("Bench guest"));
+        line->SetRate(room->Rate());
+        lines.Add(std::move(line));
+    }
+    TReservationServiceList serviceLines;
+    for (int i = 0; i < 2; ++i) {
+        auto line = std::make_unique<TReservationService>();
+        line->SetServiceID(services.Items(i)->ID());
+        line->SetService(services.Items(i)->Name());
+        line->SetQuantity(1);
+        line->SetServiceTime(r.CheckInDate());
+        serviceLines.Add(std::move(line));
+    }
+    TTransactionGuard transaction(m);
+    m.SaveReservation(r);
+    m.SaveReservationRoomGuests(lines, r);
+    m.SaveReservationServices(serviceLines, r.ID());
+    *savedId = r.ID();
+}
+
+// The same reads and writes by hand: look up, insert header, replace lines
+// and occupation, replace service lines, in one transaction.
+void RawEditorSave(TRawSqlite& raw, const TRoomList& rooms, const TServiceList& services)
+{
+    const QDate checkIn = QDate::currentDate().addDays(500);
+    const std::string id = "{RAW-BENCH}";
+    raw.Exec("Begin Immediate");
+    raw.Query("Update Reservation Set Code = ? Where IsDelete = 0 And ID = ?", {"RAW", id});
+    std::vector<std::string> header{id, "RAW", "1", Sql(checkIn).toStdString(), Sql(checkIn.addDays(3)).toStdString()};
+    raw.Query("Insert Into Reservation(ID, Code, Status, CheckInDate, CheckOutDate, DayNum, RoomNum, AdultNum, ChildNum, "
+              "HasCar, GuestTitle, FirstName, MiddleName, LastName, CompanyName, HouseNo, Address1, Address2, City, "
+              "Country, PostCode, Phone, Email, PayMethodID, PayMethod, NameOnCard, CardNo, SecurityCode, ExpireYear, "
+              "ExpireMonth, ReferNo, RoomTotal, ServiceTotal, Total, Discount, Tax, FinalTotal, Paid, Balance, "
+              "InvoiceNo, SpecialDetails, BookTime, UpdateTime, IsDelete) Values(?, ?, ?, ?, ?, 3, 3, 0, 0, 0, '', '', "
+              "'', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', 0, 0, '', 0, 0, 0, 0, 0, 0, 0, 0, '', "
+              "'', '2026-01-01 00:00:00', '2026-01-01 00:00:00', 0)",
+              header);
+    raw.Query("Delete From ReservationRoomGuest Where ReservationID = ?", {id});
+    raw.Query("Delete From RoomOccupation Where ReservationID = ?", {id});
+    for (int i = 0; i < 3; ++i) {
+        const TRoom* room = rooms.Items(i);
+        const std::string lineId = id + std::to_string(i);
+        raw.Query("Update ReservationRoomGuest Set GuestName = ? Where IsDelete = 0 And ID = ?", {"Raw", lineId});
+        raw.Query("Insert Into ReservationRoomGuest(ID, ReservationID, RoomID, Room, RoomTypeID, RoomType, GuestName, "
+                  "Phone, Email, AdultNum, ChildNum, Rate, UpdateTime, IsDelete) Values(?, ?, ?, ?, ?, ?, 'Raw', '', "
+                  "'', 0, 0, 0, Null, 0)",
+                  {lineId, id, room->ID().toStdString(), room->Name().toStdString(), room->RoomTypeID().toStdString(),
+                   room->RoomType().toStdString()});
+        for (int night = 0; night < 3; ++night)
+            raw.Query("Insert Into RoomOccupation(RoomID, BookTime, ReservationID, GuestName, Rate, IsDelete) "
+                      "Values(?, ?, ?, 'Raw', 0, 0)",
+                      {room->ID().toStdString(), Sql(checkIn.addDays(night)).toStdString(), id});
+    }
+    raw.Query("Delete From ReservationService Where ReservationID = ?", {id});
+    for (int i = 0; i < 2; ++i) {
+        const std::string lineId = id + "S" + std::to_string(i);
+        raw.Query("Update ReservationService Set Quantity = 1 Where IsDelete = 0 And ID = ?", {lineId});
+        raw.Query("Insert Into ReservationService(ID, ReservationID, ServiceID, Service, Rate, Quantity, Total, "
+                  "ServiceTime, UpdateTime, IsDelete) Values(?, ?, ?, ?, 0, 1, 0, ?, Null, 0)",
+                  {lineId, id, services.Items(i)->ID().toStdString(), services.Items(i)->Name().toStdString(),
+                   Sql(checkIn).toStdString()});
+    }
+    raw.Exec("Commit");
+}
+
+void RawEditorCleanup(TRawSqlite& raw)
+{
+    raw.Exec("Delete From Reservation Where ID = '{RAW-BENCH}'; "
+             "Delete From ReservationRoomGuest Where ReservationID = '{RAW-BENCH}'; "
+             "Delete From RoomOccupation Where ReservationID = '{RAW-BENCH}'; "
+             "Delete From ReservationService Where ReservationID = '{RAW-BENCH}'");
+}
+
+void RunSuite(const QString& hotel, const TConnectionSettings& settings)
+{
+    const bool sqlite = settings.Engine == TConnectionSettings::EEngine::SQLite;
+    const QString engine = sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+    std::printf("\n%s on %s (%s)\n", qPrintable(hotel), qPrintable(engine), qPrintable(settings.Describe()));
+    TMainDataModule dataModule(settings);
+    TFrameManager m(dataModule);
+    std::unique_ptr<TRawSqlite> raw;
+    if (sqlite)
+        raw = std::make_unique<TRawSqlite>(settings.DatabaseFile.toStdString());
+
+    const QDate today = QDate::currentDate();
+    TRoomSearchList chart;
+    struct TRange { const char* Name; QDate First; };
+    const TRange ranges[] = {{"7 days", today.addDays(-6)}, {"1 month", today.addMonths(-1).addDays(1)},
+                             {"1 year", today.addYears(-1).addDays(1)}};
+    for (const TRange& range : ranges) {
+        Time(hotel, engine, QStringLiteral("GetRoomSearch %1").arg(QLatin1String(range.Name)),
+             [&] { m.GetRoomSearch(chart, range.First, today); });
+        const QString mine = g_results.back().Name;
+        Time(hotel, engine, QStringLiteral("  baseline: one statement per day, %1").arg(QLatin1String(range.Name)),
+             [&] { PerDayChart(m, chart, range.First, today); });
+        g_results.back().Baseline = mine; // shown as baseline / ours
+        if (raw) {
+            std::vector<std::string> cells;
+            Time(hotel, engine, QStringLiteral("  floor: raw sqlite3 read, %1").arg(QLatin1String(range.Name)), [&] {
+                cells.clear();
+                raw->Query("Select ID, Name, RoomTypeID, RoomType, Rate From Room Where IsDelete = 0 Order By Name", {},
+                           &cells);
+                raw->Query("Select RoomID, BookTime, GuestName, ReservationID From RoomOccupation Where IsDelete = 0 "
+                           "And BookTime >= ? And BookTime < ?",
+                           {Sql(range.First).toStdString(), Sql(today.addDays(1)).toStdString()}, &cells);
+            });
+            g_results.back().Baseline = mine;
+        }
+    }
+
+    TRoomList rooms;
+    const QDate stay = today.addMonths(1);
+    Time(hotel, engine, QStringLiteral("GetRooms for a 3-night stay next month"),
+         [&] { m.GetRooms(rooms, QString(), QString(), stay, stay.addDays(3)); });
+    if (raw) {
+        const QString mine = g_results.back().Name;
+        std::vector<std::string> cells;
+        Time(hotel, engine, QStringLiteral("  floor: raw free-room query"), [&] {
+            cells.clear();
+            raw->Query("Select * From Room Where IsDelete = 0 And ID Not In (Select RoomID From RoomOccupation "
+                       "Where BookTime >= ? And BookTime < ? And ReservationID <> '')",
+                       {Sql(stay).toStdString(), Sql(stay.addDays(3)).toStdString()}, &cells);
+        });
+        g_results.back().Baseline = mine;
+    }
+
+    TReservationList reservations;
+    Time(hotel, engine, QStringLiteral("GetReservations 1 month"),
+         [&] { m.GetReservations(reservations, today.addMonths(-1), today); });
+    Time(hotel, engine, QStringLiteral("GetReservations 1 year"),
+         [&] { m.GetReservations(reservations, today.addYears(-1), today); });
+    if (raw) {
+        const QString mine = g_results.back().Name;
+        std::vector<std::string> cells;
+        Time(hotel, engine, QStringLiteral("  floor: raw reservations of a year"), [&] {
+            cells.clear();
+            raw->Query("Select * From Reservation Where IsDelete = 0 And (BookTime Between ? And ?)",
+                       {Sql(today.addYears(-1)).toStdString(), (tmStr::DateToSqlText(today) + " 23:59:59").toStdString()},
+                       &cells);
+        });
+        g_results.back().Baseline = mine;
+    }
+
+    TReportList report;
+    Time(hotel, engine, QStringLiteral("Service report 1 year"),
+         [&] { m.GetServiceReservationReport(report, today.addYears(-1), today); });
+    if (raw) {
+        const QString mine = g_results.back().Name;
+        std::vector<std::string> cells;
+        Time(hotel, engine, QStringLiteral("  floor: raw service report"), [&] {
+            cells.clear();
+            raw->Query("Select S.Name, S.ServiceType, RS.SumQuantity, RS.SumTotal From (Select ServiceID, "
+                       "Sum(Quantity) As SumQuantity, Sum(Total) As SumTotal From ReservationService Where IsDelete = 0 "
+                       "And ServiceTime Between ? And ? Group By ServiceID) RS, Service S Where S.ID = RS.ServiceID "
+                       "Order By RS.SumTotal Desc",
+                       {Sql(today.addYears(-1)).toStdString(), (tmStr::DateToSqlText(today) + " 23:59:59").toStdString()},
+                       &cells);
+        });
+        g_results.back().Baseline = mine;
+    }
+    Time(hotel, engine, QStringLiteral("Lead time report 1 year"), [&] {
+        m.GetLeadTimeReport(report, QStringLiteral("Reservation.BookTime"), today.addYears(-1), today);
+    });
+    if (raw) {
+        const QString mine = g_results.back().Name;
+        std::vector<std::string> cells;
+        Time(hotel, engine, QStringLiteral("  floor: raw lead time report"), [&] {
+            cells.clear();
+            raw->Query("Select Cast(julianday(date(BookTime)) - julianday(date(CheckInDate)) As Integer) As LeadTime, "
+                       "Count(ID) From Reservation Where BookTime Between ? And ? And IsDelete = 0 And Status <> 5 "
+                       "Group By 1 Order By 2 Desc",
+                       {Sql(today.addYears(-1)).toStdString(), (tmStr::DateToSqlText(today) + " 23:59:59").toStdString()},
+                       &cells);
+        });
+        g_results.back().Baseline = mine;
+    }
+
+    TRoomList allRooms;
+    m.GetRooms(allRooms, QString());
+    TServiceList services;
+    m.GetServices(services, QString());
+    QString savedId;
+    Time(hotel, engine, QStringLiteral("Editor save: 3 rooms x 3 nights + 2 services"),
+         [&] { EditorSave(m, allRooms, services, &savedId); }, [&] { m.DeleteReservation(savedId); });
+    if (raw) {
+        const QString mine = g_results.back().Name;
+        Time(hotel, engine, QStringLiteral("  floor: the same writes by hand"),
+             [&] { RawEditorSave(*raw, allRooms, services); }, [&] { RawEditorCleanup(*raw); });
+        g_results.back().Baseline = mine;
+    }
+    Time(hotel, engine, QStringLiteral("IncNameCount x100"), [&] {
+        for (int i = 0; i < 100; ++i)
+            m.IncNameCount(QStringLiteral("Bench"));
+    });
+}
+
+TConnectionSettings PrepareHotel(const THotelShape& shape, const QString& dataDir, const QString& server)
+{
+    TConnectionSettings settings;
+    if (server.isEmpty()) {
+        settings = TConnectionSettings::ForSqliteFile(dataDir + QStringLiteral("/%1.mdb").arg(shape.Name));
+        if (QFile::exists(settings.DatabaseFile))
+            return settings;
+    } else {
+        TConnectionSettings::ParseServer(server + QStringLiteral("/kavrel_bench_%1").arg(shape.Name.toLower()),
+                                         &settings);
+        TConnectionSettings admin = settings;
+        admin.Database = QStringLiteral("postgres");
+        TMainDataModule adminModule(admin);
+        if (!adminModule.ConnectDatabase())
+            throw EDatabaseError(adminModule.LastConnectError());
+        QSqlQuery probe = adminModule.NewQuery();
+        adminModule.RunSelect(probe, QStringLiteral("Select 1 From pg_database Where datname = ?"), {settings.Database});
+        const bool exists = probe.next();
+        probe.finish();
+        if (exists)
+            return settings;
+        adminModule.RunCommand(probe, QStringLiteral("Create Database %1 Encoding 'UTF8' Template template0")
+                                          .arg(settings.Database));
+    }
+    std::printf("Generating %s (%d rooms, %d years) in %s ...\n", qPrintable(shape.Name), shape.Rooms, shape.Years,
+                qPrintable(settings.Describe()));
+    std::fflush(stdout);
+    QElapsedTimer timer;
+    timer.start();
+    CreateDatabase(settings);
+    TMainDataModule dataModule(settings);
+    TFrameManager manager(dataModule);
+    const THotelFigures figures = GenerateHotel(manager, shape);
+    std::printf("  %d reservations, %d room-nights, %d service lines in %.1f s\n", figures.Reservations,
+                figures.RoomNights, figures.ServiceLines, timer.elapsed() / 1000.0);
+    return settings;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Times the data manager on synthetic hotels."));
+    parser.addHelpOption();
+    const QCommandLineOption hotels(QStringLiteral("hotels"), QStringLiteral("S, L or S,L (default S,L)."),
+                                    QStringLiteral("LIST"), QStringLiteral("S,L"));
+    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Timed runs per figure (default 5)."),
+                                  QStringLiteral("N"), QStringLiteral("5"));
+    const QCommandLineOption dataDir(QStringLiteral("data"), QStringLiteral("Folder of the generated hotels."),
+                                     QStringLiteral("DIR"), QStringLiteral(KAVREL_BENCH_DATA));
+    const QCommandLineOption server(QStringLiteral("server"),
+                                    QStringLiteral("Also run on a PostgreSQL server (user from PGUSER)."),
+                                    QStringLiteral("HOST:PORT"));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Where to write the results."),
+                                  QStringLiteral("FILE"), QStringLiteral(KAVREL_BENCH_RESULTS));
+    parser.addOptions({hotels, runs, dataDir, server, json});
+    parser.process(app);
+    g_runs = std::max(1, parser.value(runs).toInt());
+    QDir().mkpath(parser.value(dataDir));
+
+    std::vector<THotelShape> shapes;
+    for (const QString& name : parser.value(hotels).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (name == QLatin1String("S"))
+            shapes.push_back({QStringLiteral("S"), 50, 10, 0.72, 20240501});
+        else if (name == QLatin1String("L"))
+            shapes.push_back({QStringLiteral("L"), 1000, 3, 0.72, 20240502});
+    }
+
+    try {
+        for (const THotelShape& shape : shapes) {
+            RunSuite(shape.Name, PrepareHotel(shape, parser.value(dataDir), QString()));
+            if (parser.isSet(server))
+                RunSuite(shape.Name, PrepareHotel(shape, parser.value(dataDir), parser.value(server)));
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kavrel-bench: %s\n", error.what());
+        return 1;
+    }
+
+    // The table of medians with the ratio to each figure's baseline.
+    std::printf("\n%-6s %-10s %-48s %10s %10s %10s %8s\n", "hotel", "engine", "operation", "min ms", "median ms",
+                "max ms", "ratio");
+    QJsonArray rows;
+    for (const TResult& r : g_results) {
+        double ratio = 0;
+        if (!r.Baseline.isEmpty()) {
+            for (const TResult& b : g_results) {
+                if (b.Hotel == r.Hotel && b.Engine == r.Engine && b.Name == r.Baseline && r.Median > 0)
+                    ratio = b.Median / r.Median; // ours / baseline
+            }
+        }
+        std::printf("%-6s %-10s %-48s %10.2f %10.2f %10.2f %8s\n", qPrintable(r.Hotel), qPrintable(r.Engine),
+                    qPrintable(r.Name), r.Min, r.Median, r.Max,
+                    ratio > 0 ? qPrintable(QString::number(ratio, 'f', 2)) : "");
+        rows.append(QJsonObject{{QStringLiteral("hotel"), r.Hotel},
+                                {QStringLiteral("engine"), r.Engine},
+                                {QStringLiteral("operation"), r.Name.trimmed()},
+                                {QStringLiteral("min_ms"), r.Min},
+                                {QStringLiteral("median_ms"), r.Median},
+                                {QStringLiteral("max_ms"), r.Max},
+                                {QStringLiteral("ours_over_baseline"), ratio}});
+    }
+    std::printf("ratio = our median / this baseline's median (below 1: ours is faster)\n");
+    QFile out(parser.value(json));
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        out.write(QJsonDocument(QJsonObject{{QStringLiteral("runs"), g_runs},
+                                            {QStringLiteral("date"), QDate::currentDate().toString(Qt::ISODate)},
+                                            {QStringLiteral("results"), rows}})
+                      .toJson());
+        std::printf("Results written to %s\n", qPrintable(parser.value(json)));
+    }
+    return 0;
+}
