@@ -52,7 +52,9 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent)
     m_view->setRootIsDecorated(false);
     m_view->setAlternatingRowColors(true);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setSortingEnabled(false); // the grid sorts itself on a header click
+    m_view->setSortingEnabled(false); // the grid sorts itself on a header click...
+    m_header->setSectionsClickable(true); // ...which that call switched off
+    m_header->setSortIndicatorShown(true);
     m_view->setExpandsOnDoubleClick(true);
     m_view->setTextElideMode(Qt::ElideRight);
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -151,9 +151,15 @@ void TGridHeader::mouseReleaseEvent(QMouseEvent* event)
     QHeaderView::mouseReleaseEvent(event);
 }
 
+bool TGridHeader::AcceptsDrop(const QDropEvent* event) const
+{
+    return event->mimeData()->hasFormat(kGroupDragMime)
+           && (!event->source() || event->source()->parent() == &m_grid);
+}
+
 void TGridHeader::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasFormat(kGroupDragMime) && event->source() && event->source()->parent() == &m_grid)
+    if (AcceptsDrop(event))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -161,7 +167,7 @@ void TGridHeader::dragEnterEvent(QDragEnterEvent* event)
 
 void TGridHeader::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData()->hasFormat(kGroupDragMime) && event->source() && event->source()->parent() == &m_grid)
+    if (AcceptsDrop(event))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -169,7 +175,7 @@ void TGridHeader::dragMoveEvent(QDragMoveEvent* event)
 
 void TGridHeader::dropEvent(QDropEvent* event)
 {
-    if (!event->mimeData()->hasFormat(kGroupDragMime) || !event->source() || event->source()->parent() != &m_grid) {
+    if (!AcceptsDrop(event)) {
         event->ignore();
         return;
     }
@@ -294,10 +300,12 @@ void TGroupByBox::mouseDoubleClickEvent(QMouseEvent* event)
 bool TGroupByBox::Accepts(const QDropEvent* event) const
 {
     const QMimeData* mime = event->mimeData();
+    // A drag from another grid's header or box is refused; one without a
+    // known source (another program's) carries nothing harmful.
     if (mime->hasFormat(kColumnDragMime))
-        return event->source() && event->source() == m_grid.m_header;
+        return !event->source() || event->source() == m_grid.m_header;
     if (mime->hasFormat(kGroupDragMime))
-        return event->source() == this;
+        return !event->source() || event->source() == this;
     return false;
 }
 

@@ -60,6 +60,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    bool AcceptsDrop(const QDropEvent* event) const;
+
     TDataGrid& m_grid;
     int m_fixedHeight = 0;
     bool m_groupDragEnabled = false;
