@@ -5,13 +5,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 TBalloonHint::TBalloonHint(QWidget* owner)
     : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint), m_label(new QLabel(this))
 {
     setObjectName(QStringLiteral("BalloonHint"));
-    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     m_label->setObjectName(QStringLiteral("lblBalloonText"));
@@ -50,10 +50,8 @@ QPoint TBalloonHint::TipPosition() const
     return pos() + QPoint(CalloutInset(), 0);
 }
 
-void TBalloonHint::paintEvent(QPaintEvent*)
+QPainterPath TBalloonHint::Outline() const
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF body = QRectF(rect()).adjusted(0.5, CalloutHeight() + 0.5, -0.5, -0.5);
     const qreal radius = fontMetrics().height() / 2.0;
     const qreal inset = CalloutInset();
@@ -65,8 +63,22 @@ void TBalloonHint::paintEvent(QPaintEvent*)
     callout.lineTo(inset, body.top() + radius);
     callout.lineTo(inset + CalloutHeight(), body.top() + radius);
     callout.closeSubpath();
-    balloon = balloon.united(callout);
+    return balloon.united(callout);
+}
 
+void TBalloonHint::resizeEvent(QResizeEvent* event)
+{
+    // Shaped by a mask rather than a translucent background, which needs a
+    // compositor to look right.
+    setMask(QRegion(Outline().toFillPolygon().toPolygon()));
+    QWidget::resizeEvent(event);
+}
+
+void TBalloonHint::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath balloon = Outline();
     painter.setPen(QPen(QColor(128, 128, 128), 1));
     painter.setBrush(palette().color(QPalette::ToolTipBase));
     painter.drawPath(balloon);

@@ -37,7 +37,10 @@ public:
         titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
         titleFont.setBold(true);
         m_titleFont = titleFont;
-        setMinimumHeight(QFontMetrics(m_titleFont).height() * 3);
+        const QFontMetrics metrics(m_titleFont);
+        setMinimumHeight(metrics.height() * 3);
+        // Room for the picture, the title and a margin on either side.
+        setMinimumWidth(metrics.height() * 4 + metrics.horizontalAdvance(ApplicationTitle()));
     }
 
 protected:
@@ -182,5 +185,9 @@ void TLoginForm::btnOKClick()
 
 void TLoginForm::ShowFailureHint()
 {
+    // Back to the password, selected, so the next try is typed at once; the
+    // focus is there before the hint shows, so it does not hide the hint.
+    edtPassword->setFocus();
+    edtPassword->selectAll();
     m_hint->ShowAt(frameGeometry().topLeft() + kHintOffset, kFailureHint);
 }

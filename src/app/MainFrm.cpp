@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 namespace {
 
@@ -100,9 +101,32 @@ QAction* NewAction(QWidget* owner, const TCommand& command)
     return action;
 }
 
+// A large button's caption always takes two lines, so the pictures of a row
+// line up: a caption of several words is broken at the blank nearest its
+// middle (the ribbon stays narrow), a short one gets an empty second line.
+QString ButtonCaption(const QString& caption)
+{
+    constexpr int kOneLineLength = 12;
+    if (caption.size() <= kOneLineLength)
+        return caption + QLatin1Char('\n');
+    const int middle = static_cast<int>(caption.size()) / 2;
+    int best = -1;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char(' ') && (best < 0 || std::abs(i - middle) < std::abs(best - middle)))
+            best = i;
+    }
+    if (best < 0)
+        return caption + QLatin1Char('\n');
+    QString twoLines = caption;
+    twoLines[best] = QLatin1Char('\n');
+    return twoLines;
+}
+
 void ApplyCaption(QAction* action, const TCommand& command)
 {
-    action->setText(QString::fromUtf8(command.Caption));
+    const QString caption = QString::fromUtf8(command.Caption);
+    action->setText(caption);
+    action->setIconText(ButtonCaption(caption));
     action->setToolTip(ScreenTip(command));
 }
 

@@ -72,7 +72,7 @@ QToolButton* TRibbon::AddButton(QHBoxLayout* group, QAction* action)
     button->setAutoRaise(true);
     const int iconSide = style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
     button->setIconSize(QSize(iconSide, iconSide));
-    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding); // never elided
     group->addWidget(button);
     return button;
 }

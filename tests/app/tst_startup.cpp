@@ -171,8 +171,10 @@ void TestStartup::wrongPassword_fiveHintsThenTheSixthEnds()
             QCOMPARE(hint->Text(), kFailureHint);
             QCOMPARE(hint->TipPosition(), dialog.frameGeometry().topLeft() + QPoint(96, 160));
         }
-        // Entering the inputs again hides the hint.
-        dialog.findChild<QLineEdit*>(QStringLiteral("edtPassword"))->setFocus();
+        // The password is ready for the next try.
+        QCOMPARE(QApplication::focusWidget(), dialog.findChild<QLineEdit*>(QStringLiteral("edtPassword")));
+        // Going to the other input hides the hint.
+        dialog.findChild<QComboBox*>(QStringLiteral("cbbUserName"))->setFocus();
         QTRY_VERIFY(!hint->isVisible());
 
         TryLogin(dialog, QStringLiteral("Admin"), QStringLiteral("wrong"));
