@@ -37,7 +37,8 @@ TAboutForm::TAboutForm(QWidget* parent)
 
     auto* picture = new QLabel(this);
     const int side = style()->pixelMetric(QStyle::PM_LargeIconSize) * 2;
-    picture->setPixmap(QIcon::fromTheme(QStringLiteral("help-about"), style()->standardIcon(QStyle::SP_MessageBoxInformation))
+    picture->setPixmap(QIcon::fromTheme(QStringLiteral("help-about"),
+                                        style()->standardIcon(QStyle::SP_MessageBoxInformation))
                            .pixmap(side, side));
     picture->setAlignment(Qt::AlignTop);
 

@@ -11,7 +11,7 @@ class TAboutForm : public QDialog
 
 public:
     static constexpr int FadeIntervalMs = 100;
-    static constexpr int FadeStep = 25;      // of 255
+    static constexpr int FadeStep = 25;        // of 255
     static constexpr int FadeEndOpacity = 250; // reached: stop and show fully
 
     explicit TAboutForm(QWidget* parent = nullptr);

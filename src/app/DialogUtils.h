@@ -8,7 +8,12 @@ class QWidget;
 // Every message box of the program, captioned with the application title.
 // Nothing else opens a QMessageBox, so one hook can answer them all in tests.
 
-enum class EMessageKind { Information, Question, Error };
+enum class EMessageKind
+{
+    Information,
+    Question,
+    Error
+};
 
 struct TMessage
 {

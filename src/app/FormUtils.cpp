@@ -31,6 +31,7 @@ void SetReadOnlyLook(QWidget* input, bool readOnly)
     input->setProperty("readOnly", readOnly);
     QPalette palette = input->palette();
     const QPalette standard = QApplication::palette(input);
-    palette.setColor(QPalette::Base, readOnly ? standard.color(QPalette::Button) : standard.color(QPalette::Base));
+    palette.setColor(QPalette::Base,
+                     readOnly ? standard.color(QPalette::Button) : standard.color(QPalette::Base));
     input->setPalette(palette);
 }

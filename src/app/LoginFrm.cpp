@@ -12,16 +12,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QMoveEvent>
 #include <QVBoxLayout>
 
 namespace {
 
-const QString kFailureHint = QStringLiteral(
-    "Incorrect password. Please, try again.\rAll user have an empty default password.");
+const QString kFailureHint =
+    QStringLiteral("Incorrect password. Please, try again.\rAll user have an empty default password.");
 // Where the hint's callout points, from the dialog's top-left corner.
 const QPoint kHintOffset(96, 160);
 
@@ -56,8 +56,8 @@ protected:
         QIcon::fromTheme(QStringLiteral("system-users")).paint(&painter, iconRect);
         painter.setPen(Qt::white);
         painter.setFont(m_titleFont);
-        painter.drawText(rect().adjusted(iconRect.right() + side / 4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         ApplicationTitle());
+        painter.drawText(rect().adjusted(iconRect.right() + side / 4, 0, 0, 0),
+                         Qt::AlignVCenter | Qt::AlignLeft, ApplicationTitle());
     }
 
 private:
@@ -69,8 +69,8 @@ private:
 TLoginForm::TLoginForm(TFrameManager& frameManager, QWidget* parent)
     : QDialog(parent), m_frameManager(frameManager), m_inputPanel(new QWidget(this)),
       cbbUserName(new QComboBox(m_inputPanel)), edtPassword(new QLineEdit(m_inputPanel)),
-      btnOK(new QPushButton(this)), lblUserName(new QLabel(m_inputPanel)), lblPassword(new QLabel(m_inputPanel)),
-      m_hint(new TBalloonHint(this))
+      btnOK(new QPushButton(this)), lblUserName(new QLabel(m_inputPanel)),
+      lblPassword(new QLabel(m_inputPanel)), m_hint(new TBalloonHint(this))
 {
     setObjectName(QStringLiteral("LoginForm"));
     m_inputPanel->setObjectName(QStringLiteral("pnlInput"));

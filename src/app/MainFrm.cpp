@@ -33,38 +33,42 @@ namespace {
 struct TCommand
 {
     const char* ObjectName;
-    const char* Caption;     // "&" marks the access key, "&&" shows one ampersand
+    const char* Caption; // "&" marks the access key, "&&" shows one ampersand
     const char* TipHeader;
     const char* TipDescription;
-    const char* Icon;        // icon theme name
+    const char* Icon; // icon theme name
     QStyle::StandardPixmap Fallback;
 };
 
 // Indexed by ESection.
 const std::array<TCommand, kSectionCount> kSectionCommands = {{
-    {"ReservationsAction", "Reservations", "Reservations", "", "x-office-calendar", QStyle::SP_FileDialogDetailedView},
+    {"ReservationsAction", "Reservations", "Reservations", "", "x-office-calendar",
+     QStyle::SP_FileDialogDetailedView},
     {"RoomSearchCenterAction", "Room Search Center", "Room Search Center", "", "system-search",
      QStyle::SP_FileDialogContentsView},
     {"RoomTypesAction", "Room Types && Rates", "Room Types & Rates", "", "x-office-spreadsheet",
      QStyle::SP_FileDialogListView},
     {"RoomsAction", "Rooms/Beds", "Rooms/Beds", "", "go-home", QStyle::SP_DirHomeIcon},
     {"ServicesAction", "Services", "Services", "", "package-x-generic", QStyle::SP_DriveNetIcon},
-    {"LeadTimeReportAction", "Lead Time", "Lead Time Report", "", "appointment-soon", QStyle::SP_FileDialogInfoView},
-    {"ServiceReservationReportAction", "Service Reservation", "Service Reservation Report", "", "x-office-document",
-     QStyle::SP_FileIcon},
+    {"LeadTimeReportAction", "Lead Time", "Lead Time Report", "", "appointment-soon",
+     QStyle::SP_FileDialogInfoView},
+    {"ServiceReservationReportAction", "Service Reservation", "Service Reservation Report", "",
+     "x-office-document", QStyle::SP_FileIcon},
     {"UsersAction", "Users", "Users", "", "system-users", QStyle::SP_DirIcon},
 }};
 
-const TCommand kChangePassword{"ChangePasswordAction", "Change Password", "Change Password",
-                               "You can change your own password.", "dialog-password", QStyle::SP_DialogResetButton};
-const TCommand kSettings{"SettingsAction", "Settings", "Settings", "", "preferences-system",
-                         QStyle::SP_FileDialogDetailedView};
-const TCommand kBackupDatabase{"BackupDatabaseAction", "Backup Database", "Backup Database",
-                               "You can backup your database to a specified folder or a movable disk.",
-                               "document-save-as", QStyle::SP_DialogSaveButton};
-const TCommand kRestoreDatabase{"RestoreDatabaseAction", "Restore Database", "Restore Database",
-                                "You can restore your database backup file.", "document-revert",
-                                QStyle::SP_DialogOpenButton};
+const TCommand kChangePassword{"ChangePasswordAction", "Change Password",
+                               "Change Password",      "You can change your own password.",
+                               "dialog-password",      QStyle::SP_DialogResetButton};
+const TCommand kSettings{
+    "SettingsAction", "Settings", "Settings", "", "preferences-system", QStyle::SP_FileDialogDetailedView};
+const TCommand kBackupDatabase{
+    "BackupDatabaseAction", "Backup Database",
+    "Backup Database",      "You can backup your database to a specified folder or a movable disk.",
+    "document-save-as",     QStyle::SP_DialogSaveButton};
+const TCommand kRestoreDatabase{"RestoreDatabaseAction", "Restore Database",
+                                "Restore Database",      "You can restore your database backup file.",
+                                "document-revert",       QStyle::SP_DialogOpenButton};
 const TCommand kAbout{"AboutAction", "&About", "About", "", "help-about", QStyle::SP_MessageBoxInformation};
 
 // The ribbon's "Home" tab, group by group.
@@ -84,7 +88,8 @@ int Index(ESection section)
 
 QString ScreenTip(const TCommand& command)
 {
-    const QString header = QStringLiteral("<b>%1</b>").arg(QString::fromUtf8(command.TipHeader).toHtmlEscaped());
+    const QString header =
+        QStringLiteral("<b>%1</b>").arg(QString::fromUtf8(command.TipHeader).toHtmlEscaped());
     const QString description = QString::fromUtf8(command.TipDescription);
     if (description.isEmpty())
         return header;
@@ -95,7 +100,8 @@ QAction* NewAction(QWidget* owner, const TCommand& command)
 {
     auto* action = new QAction(owner);
     action->setObjectName(QString::fromLatin1(command.ObjectName));
-    action->setIcon(QIcon::fromTheme(QString::fromLatin1(command.Icon), owner->style()->standardIcon(command.Fallback)));
+    action->setIcon(
+        QIcon::fromTheme(QString::fromLatin1(command.Icon), owner->style()->standardIcon(command.Fallback)));
     action->setEnabled(false); // suspended until the window is prepared
     owner->addAction(action);  // the shortcuts work whichever ribbon tab is on show
     return action;
@@ -133,7 +139,8 @@ void ApplyCaption(QAction* action, const TCommand& command)
 // The settings of the user (not of the shared database folder).
 QSettings UserSettings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tamrix"), QStringLiteral("Kavrel"));
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tamrix"),
+                     QStringLiteral("Kavrel"));
 }
 
 } // namespace
@@ -211,7 +218,8 @@ void TMainForm::CreateActions()
     FocusRibbonAction->setObjectName(QStringLiteral("FocusRibbonAction"));
     FocusRibbonAction->setShortcut(QKeySequence(Qt::Key_F10));
     FocusRibbonAction->setEnabled(false);
-    connect(FocusRibbonAction, &QAction::triggered, this, [this] { m_ribbon->tabBar()->setFocus(Qt::ShortcutFocusReason); });
+    connect(FocusRibbonAction, &QAction::triggered, this,
+            [this] { m_ribbon->tabBar()->setFocus(Qt::ShortcutFocusReason); });
     addAction(FocusRibbonAction);
 }
 
@@ -225,7 +233,8 @@ void TMainForm::CreateRibbon()
     const int home = m_ribbon->AddTab(QStringLiteral("HomeTab"), QString());
     addSections(m_ribbon->AddGroup(home, QStringLiteral("ReservationManagementGroup"), QString()),
                 kReservationManagement);
-    addSections(m_ribbon->AddGroup(home, QStringLiteral("HotelManagementGroup"), QString()), kHotelManagement);
+    addSections(m_ribbon->AddGroup(home, QStringLiteral("HotelManagementGroup"), QString()),
+                kHotelManagement);
     addSections(m_ribbon->AddGroup(home, QStringLiteral("ReportsGroup"), QString()), kReports);
     QHBoxLayout* administration = m_ribbon->AddGroup(home, QStringLiteral("AdministrationGroup"), QString());
     m_ribbon->AddButton(administration, m_sectionActions[Index(ESection::Users)]);
@@ -233,7 +242,8 @@ void TMainForm::CreateRibbon()
     m_ribbon->AddButton(administration, SettingsAction);
 
     const int maintenance = m_ribbon->AddTab(QStringLiteral("MaintenanceTab"), QString());
-    QHBoxLayout* maintenanceGroup = m_ribbon->AddGroup(maintenance, QStringLiteral("MaintenanceGroup"), QString());
+    QHBoxLayout* maintenanceGroup =
+        m_ribbon->AddGroup(maintenance, QStringLiteral("MaintenanceGroup"), QString());
     m_ribbon->AddButton(maintenanceGroup, BackupDatabaseAction);
     m_ribbon->AddButton(maintenanceGroup, RestoreDatabaseAction);
 
@@ -353,7 +363,9 @@ void TMainForm::WireListeners()
     const auto roomTypeHolder = [this](ESection section) {
         return dynamic_cast<IRoomTypeListenerHolder*>(Section(section));
     };
-    const auto roomHolder = [this](ESection section) { return dynamic_cast<IRoomListenerHolder*>(Section(section)); };
+    const auto roomHolder = [this](ESection section) {
+        return dynamic_cast<IRoomListenerHolder*>(Section(section));
+    };
 
     for (ESection section : {ESection::RoomSearch, ESection::Reservations}) {
         if (auto* holder = roomTypeHolder(section))
@@ -450,7 +462,7 @@ void TMainForm::TearDown()
         action->setEnabled(false);
     FrameManager.reset(); // closes the database connection
     ResourceManager.reset();
-    FreeSections();       // each section stores its column widths
+    FreeSections(); // each section stores its column widths
     ConfigManager.reset();
 }
 

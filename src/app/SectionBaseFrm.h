@@ -17,8 +17,7 @@ public:
 
     // Builds a section and runs its InitSection, which C++ cannot dispatch
     // from the base constructor. Sections are created only this way.
-    template <class Section, class... Args>
-    static std::unique_ptr<Section> Create(Args&&... args)
+    template <class Section, class... Args> static std::unique_ptr<Section> Create(Args&&... args)
     {
         auto section = std::make_unique<Section>(std::forward<Args>(args)...);
         static_cast<TSectionBaseForm*>(section.get())->InitSection();

@@ -9,7 +9,8 @@ class IRoomTypeListener;
 class TSectionBaseForm;
 
 // The eight sections of the main window, in the order they are created.
-enum class ESection {
+enum class ESection
+{
     Reservations,
     RoomSearch,
     RoomTypes,

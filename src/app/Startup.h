@@ -25,7 +25,12 @@ struct TStartupOptions
 class TSession
 {
 public:
-    enum class EResult { LoggedIn, DatabaseError, NoUser };
+    enum class EResult
+    {
+        LoggedIn,
+        DatabaseError,
+        NoUser
+    };
 
     explicit TSession(TStartupOptions options);
     ~TSession();

@@ -15,8 +15,7 @@ public:
 
     // Builds a page and runs its LoadOptions, which C++ cannot dispatch from
     // the base constructor. Pages are created only this way.
-    template <class Page, class... Args>
-    static std::unique_ptr<Page> Create(Args&&... args)
+    template <class Page, class... Args> static std::unique_ptr<Page> Create(Args&&... args)
     {
         auto page = std::make_unique<Page>(std::forward<Args>(args)...);
         static_cast<TOptionBaseFrame*>(page.get())->LoadOptions();

@@ -16,8 +16,8 @@ const QString kCurrencyKey = QStringLiteral("Config/Currency");
 QString SymbolInFormat(const QString& symbol)
 {
     static const QString kPatternCharacters = QStringLiteral("#0,.;\"'");
-    const bool plain = std::none_of(symbol.begin(), symbol.end(),
-                                    [](QChar c) { return kPatternCharacters.contains(c); });
+    const bool plain =
+        std::none_of(symbol.begin(), symbol.end(), [](QChar c) { return kPatternCharacters.contains(c); });
     if (plain)
         return symbol;
     if (!symbol.contains(QLatin1Char('"')))
@@ -56,7 +56,8 @@ QString TResourceManager::GetCurrencyDisplayFormat() const
 QString TResourceManager::GetTotalDisplayFormat() const
 {
     const QString symbol = SymbolInFormat(GetCurrencySymbol());
-    return QStringLiteral("Total ") + symbol + QStringLiteral(",0.00;Total ") + symbol + QStringLiteral("-,0.00");
+    return QStringLiteral("Total ") + symbol + QStringLiteral(",0.00;Total ") + symbol +
+           QStringLiteral("-,0.00");
 }
 
 QString TResourceManager::FormatCurrency(double amount) const

@@ -26,13 +26,12 @@ QStringList g_log;
 
 QString NameOf(ESection section)
 {
-    static const char* const kNames[] = {"Reservations", "RoomSearch", "RoomTypes", "Rooms",
-                                         "Services", "LeadTime", "ServiceReport", "Users"};
+    static const char* const kNames[] = {"Reservations", "RoomSearch", "RoomTypes",     "Rooms",
+                                         "Services",     "LeadTime",   "ServiceReport", "Users"};
     return QString::fromLatin1(kNames[static_cast<int>(section)]);
 }
 
-template <class T>
-QString Alive(const std::unique_ptr<T>& global)
+template <class T> QString Alive(const std::unique_ptr<T>& global)
 {
     return global ? QStringLiteral("alive") : QStringLiteral("gone");
 }
@@ -71,7 +70,10 @@ public:
     {
         RoomTypeListeners = {first, second};
     }
-    void SetRoomListeners(IRoomListener* first, IRoomListener* second) override { RoomListeners = {first, second}; }
+    void SetRoomListeners(IRoomListener* first, IRoomListener* second) override
+    {
+        RoomListeners = {first, second};
+    }
 
     std::pair<IRoomTypeListener*, IRoomTypeListener*> RoomTypeListeners{};
     std::pair<IRoomListener*, IRoomListener*> RoomListeners{};
@@ -105,14 +107,19 @@ TSectionCatalog RecordingSections(std::initializer_list<ESection> sections)
 {
     TSectionCatalog catalog;
     for (ESection section : sections)
-        catalog.push_back({section, [section] { return TSectionBaseForm::Create<TRecordingSection>(section); }});
+        catalog.push_back(
+            {section, [section] { return TSectionBaseForm::Create<TRecordingSection>(section); }});
     return catalog;
 }
 
-const std::initializer_list<ESection> kAllSections = {
-    ESection::RoomSearch, ESection::Reservations,   ESection::RoomTypes,
-    ESection::Rooms,      ESection::Services,       ESection::LeadTimeReport,
-    ESection::ServiceReservationReport, ESection::Users};
+const std::initializer_list<ESection> kAllSections = {ESection::RoomSearch,
+                                                      ESection::Reservations,
+                                                      ESection::RoomTypes,
+                                                      ESection::Rooms,
+                                                      ESection::Services,
+                                                      ESection::LeadTimeReport,
+                                                      ESection::ServiceReservationReport,
+                                                      ESection::Users};
 
 // A logged-in session on a fresh database with the main window over the
 // given sections; the window is opened and active.
@@ -139,8 +146,7 @@ public:
     }
 
     QString ConfigFile() const { return m_db.Folder() + QStringLiteral("/Config.ini"); }
-    template <class T = TRecordingSection>
-    T* Section(ESection section) const
+    template <class T = TRecordingSection> T* Section(ESection section) const
     {
         return dynamic_cast<T*>(Form->Section(section));
     }
@@ -164,7 +170,8 @@ QStringList CheckedSections(const TMainForm& form)
 
 void ClearUserSettings()
 {
-    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tamrix"), QStringLiteral("Kavrel")).clear();
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tamrix"), QStringLiteral("Kavrel"))
+        .clear();
 }
 
 } // namespace
@@ -196,9 +203,9 @@ private slots:
 void TestMainForm::showing_createsSectionsInOrderAndShowsRoomSearch()
 {
     TMainFormFixture fixture(RecordingSections(kAllSections));
-    const QStringList expected = {
-        "Init Reservations", "Init RoomSearch", "Init RoomTypes", "Init Rooms", "Init Services",
-        "Init LeadTime",     "Init ServiceReport", "Init Users", "F5 RoomSearch"};
+    const QStringList expected = {"Init Reservations",  "Init RoomSearch", "Init RoomTypes",
+                                  "Init Rooms",         "Init Services",   "Init LeadTime",
+                                  "Init ServiceReport", "Init Users",      "F5 RoomSearch"};
     QCOMPARE(g_log, expected);
     QCOMPARE(fixture.Form->SectionOnShow(), fixture.Form->Section(ESection::RoomSearch));
     QVERIFY(fixture.Form->SectionOnShow()->isVisible());
@@ -272,7 +279,8 @@ void TestMainForm::sectionShortcuts_data()
     QTest::newRow("Ctrl+4 rooms") << int(Qt::Key_4) << ctrl << int(ESection::Rooms);
     QTest::newRow("Ctrl+5 services") << int(Qt::Key_5) << ctrl << int(ESection::Services);
     QTest::newRow("Ctrl+6 lead time") << int(Qt::Key_6) << ctrl << int(ESection::LeadTimeReport);
-    QTest::newRow("Ctrl+7 service report") << int(Qt::Key_7) << ctrl << int(ESection::ServiceReservationReport);
+    QTest::newRow("Ctrl+7 service report")
+        << int(Qt::Key_7) << ctrl << int(ESection::ServiceReservationReport);
     QTest::newRow("Ctrl+8 users") << int(Qt::Key_8) << ctrl << int(ESection::Users);
     QTest::newRow("Ctrl+NumPad3 room types") << int(Qt::Key_3) << ctrlKeypad << int(ESection::RoomTypes);
     QTest::newRow("Ctrl+NumPad8 users") << int(Qt::Key_8) << ctrlKeypad << int(ESection::Users);
@@ -375,7 +383,8 @@ void TestMainForm::listeners_showTargetSectionThenRunItsAdd()
 
     for (ESection holder : {ESection::RoomSearch, ESection::Reservations}) {
         QCOMPARE(fixture.Section(holder)->RoomTypeListeners.first, static_cast<IRoomTypeListener*>(&form));
-        QCOMPARE(fixture.Section(holder)->RoomTypeListeners.second, static_cast<IRoomTypeListener*>(roomTypes));
+        QCOMPARE(fixture.Section(holder)->RoomTypeListeners.second,
+                 static_cast<IRoomTypeListener*>(roomTypes));
     }
     for (ESection holder : {ESection::RoomSearch, ESection::Reservations, ESection::RoomTypes}) {
         QCOMPARE(fixture.Section(holder)->RoomListeners.first, static_cast<IRoomListener*>(&form));
@@ -428,8 +437,8 @@ void TestMainForm::exitQuestion_yesFreesInOrder()
     QVERIFY(!fixture.Form->isVisible());
     const QString freed = QStringLiteral("Free FrameManager=gone ResourceManager=gone ConfigManager=alive ");
     QStringList expected;
-    for (const char* name :
-         {"Reservations", "RoomSearch", "RoomTypes", "Rooms", "Services", "LeadTime", "ServiceReport", "Users"})
+    for (const char* name : {"Reservations", "RoomSearch", "RoomTypes", "Rooms", "Services", "LeadTime",
+                             "ServiceReport", "Users"})
         expected << freed + QString::fromLatin1(name);
     QCOMPARE(g_log, expected);
     QVERIFY(!FrameManager && !ResourceManager && !ConfigManager);
@@ -459,7 +468,9 @@ void TestMainForm::settings_opensCommonPage()
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Settings"));
         QWidget* page = dialog.findChild<QWidget*>(QStringLiteral("CommonOptionFrame"));
         QVERIFY(page && page->isVisible());
-        QCOMPARE(QApplication::focusWidget(), dialog.findChild<QWidget*>(QStringLiteral("edtCurrencySymbol")));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(QApplication::focusWidget(),
+                 dialog.findChild<QWidget*>(QStringLiteral("edtCurrencySymbol")));
     });
     fixture.Form->findChild<QAction*>(QStringLiteral("SettingsAction"))->trigger();
     QVERIFY(driver.Ran());

@@ -115,10 +115,14 @@ void TestStartup::login_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("storedPassword");
     QTest::addColumn<QString>("typedPassword");
-    QTest::newRow("never changed: empty password") << "Admin" << 1 << "" << "";
-    QTest::newRow("password with a quote") << "Admin" << 1 << "it's \"mine\"" << "it's \"mine\"";
-    QTest::newRow("non-ASCII password") << "Admin" << 1 << QString::fromUtf8("Grüße") << QString::fromUtf8("Grüße");
-    QTest::newRow("user with Status 0") << "Night Clerk" << 0 << "" << "";
+    QTest::newRow("never changed: empty password") << "Admin" << 1 << ""
+                                                   << "";
+    QTest::newRow("password with a quote") << "Admin" << 1 << "it's \"mine\""
+                                           << "it's \"mine\"";
+    QTest::newRow("non-ASCII password")
+        << "Admin" << 1 << QString::fromUtf8("Grüße") << QString::fromUtf8("Grüße");
+    QTest::newRow("user with Status 0") << "Night Clerk" << 0 << ""
+                                        << "";
 }
 
 void TestStartup::login()
@@ -160,6 +164,7 @@ void TestStartup::wrongPassword_fiveHintsThenTheSixthEnds()
     TModalDriver driver(QStringLiteral("LoginForm"), [](QDialog& dialog) {
         auto* login = qobject_cast<TLoginForm*>(&dialog);
         QVERIFY(login);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog)); // focus checks need the active window
         auto* hint = dialog.findChild<TBalloonHint*>(QStringLiteral("BalloonHint"));
         QVERIFY(hint);
         QVERIFY(!hint->isVisible());

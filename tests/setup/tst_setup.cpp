@@ -68,7 +68,11 @@ void TestSetup::currencyFormats_data()
     QTest::addColumn<double>("amount");
     QTest::addColumn<QString>("expected");
     const QString euro = QString::fromUtf8("€");
-    struct TSymbol { const char* Name; QString Symbol; };
+    struct TSymbol
+    {
+        const char* Name;
+        QString Symbol;
+    };
     const TSymbol symbols[] = {{"dollar", QStringLiteral("$")},
                                {"empty", QString()},
                                {"text with blank", QStringLiteral("EUR ")},
@@ -134,7 +138,8 @@ void TestSetup::columnWidths_roundTrip()
         config.WriteColumnWidth(QStringLiteral("Room"), QStringLiteral("colName"), 120);
         config.WriteColumnWidth(QStringLiteral("Reservation"), QStringLiteral("colName"), 80);
     }
-    QSettings(m_configFile, QSettings::IniFormat).setValue(QStringLiteral("Room/colRate"), QStringLiteral("wide"));
+    QSettings(m_configFile, QSettings::IniFormat)
+        .setValue(QStringLiteral("Room/colRate"), QStringLiteral("wide"));
 
     TConfigManager config(m_configFile);
     QCOMPARE(config.ReadColumnWidth(QStringLiteral("Room"), QStringLiteral("colName")), 120);
@@ -151,14 +156,29 @@ void TestSetup::settingsDialog_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QVariant>("expected"); // the file's entry afterwards
     const QVariant none;
-    QTest::newRow("unchanged, OK") << "" << "$" << "btnOK" << none;
-    QTest::newRow("blanks around it, OK") << "" << "  $ " << "btnOK" << none;
-    QTest::newRow("blanks around a stored one, OK") << "EUR" << " EUR  " << "btnOK" << QVariant("EUR");
-    QTest::newRow("new symbol, OK") << "" << QString::fromUtf8("€") << "btnOK" << QVariant(QString::fromUtf8("€"));
-    QTest::newRow("new symbol with blanks, OK, kept as typed") << "$" << " kr " << "btnOK" << QVariant(" kr ");
-    QTest::newRow("cleared, OK") << "$" << "" << "btnOK" << QVariant("");
-    QTest::newRow("new symbol, Cancel") << "$" << "EUR" << "btnCancel" << QVariant("$");
-    QTest::newRow("new symbol, Escape") << "" << "EUR" << "Escape" << none;
+    QTest::newRow("unchanged, OK") << ""
+                                   << "$"
+                                   << "btnOK" << none;
+    QTest::newRow("blanks around it, OK") << ""
+                                          << "  $ "
+                                          << "btnOK" << none;
+    QTest::newRow("blanks around a stored one, OK") << "EUR"
+                                                    << " EUR  "
+                                                    << "btnOK" << QVariant("EUR");
+    QTest::newRow("new symbol, OK") << "" << QString::fromUtf8("€") << "btnOK"
+                                    << QVariant(QString::fromUtf8("€"));
+    QTest::newRow("new symbol with blanks, OK, kept as typed") << "$"
+                                                               << " kr "
+                                                               << "btnOK" << QVariant(" kr ");
+    QTest::newRow("cleared, OK") << "$"
+                                 << ""
+                                 << "btnOK" << QVariant("");
+    QTest::newRow("new symbol, Cancel") << "$"
+                                        << "EUR"
+                                        << "btnCancel" << QVariant("$");
+    QTest::newRow("new symbol, Escape") << ""
+                                        << "EUR"
+                                        << "Escape" << none;
 }
 
 void TestSetup::settingsDialog()
@@ -176,6 +196,7 @@ void TestSetup::settingsDialog()
     TModalDriver driver(QStringLiteral("OptionForm"), [&](QDialog& shown) {
         auto* input = shown.findChild<QLineEdit*>(QStringLiteral("edtCurrencySymbol"));
         QVERIFY(input);
+        QVERIFY(QTest::qWaitForWindowActive(&shown)); // the focus check needs the active window
         QCOMPARE(input->text(), stored.isEmpty() ? QStringLiteral("$") : stored);
         QCOMPARE(QApplication::focusWidget(), input);
         input->setText(typed);
