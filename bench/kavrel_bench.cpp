@@ -70,7 +70,9 @@ QString Sql(const QDate& day)
 }
 
 // The chart as first described: one statement for the rooms, then one per
-// day carrying every room ID. Kept here only as the baseline.
+// day carrying every room ID. Kept here only as the baseline. The room
+// condition is written "RoomID In (...)" rather than a chain of "Or": SQLite
+// refuses a chain of 1,000 terms (expression tree too deep).
 void PerDayChart(TFrameManager& m, TRoomSearchList& list, const QDate& first, const QDate& last)
 {
     list.Clear();
@@ -81,13 +83,13 @@ void PerDayChart(TFrameManager& m, TRoomSearchList& list, const QDate& first, co
         auto row = std::make_unique<TRoomSearch>();
         row->SetID(rooms.value(QStringLiteral("ID")).toString());
         row->SetName(rooms.value(QStringLiteral("Name")).toString());
-        condition += ids.isEmpty() ? QStringLiteral("RoomID = ? ") : QStringLiteral("Or RoomID = ? ");
+        condition += ids.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
         ids << row->ID();
         list.Add(std::move(row));
     }
     rooms.finish();
     if (!condition.isEmpty())
-        condition = QStringLiteral("And (") + condition + QStringLiteral(") ");
+        condition = QStringLiteral("And RoomID In (") + condition + QStringLiteral(") ");
     const int days = static_cast<int>(first.daysTo(last)) + 1;
     for (int i = 0; i < days; ++i) {
         QVariantList values{m.DataModule().Dialect().DateTimeValue(QDateTime(first.addDays(i), QTime(0, 0)))};
