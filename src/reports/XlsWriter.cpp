@@ -134,8 +134,8 @@ QByteArray Bof(quint16 kind)
 QByteArray Font(bool bold)
 {
     QByteArray data;
-    Put16(data, 200); // 10 points, in twips
-    Put16(data, 0);
+    Put16(data, 200);          // 10 points, in twips
+    Put16(data, bold ? 1 : 0); // the old bold flag, which some readers still use
     Put16(data, 0x7FFF); // automatic colour
     Put16(data, bold ? 700 : 400);
     Put16(data, 0);
