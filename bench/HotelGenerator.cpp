@@ -84,14 +84,8 @@ THotelFigures GenerateHotel(TFrameManager& manager, const THotelShape& shape)
             double perNight = 0.0;
             for (int index : taken) {
                 const TRoom* room = rooms.Items(index);
-                auto line = std::make_unique<TReservationRoomGuest>();
-                line->SetRoomID(room->ID());
-                line->SetRoom(room->Name());
-                line->SetRoomTypeID(room->RoomTypeID());
-                line->SetRoomType(room->RoomType());
-                line->SetGuestName(reservation.FirstName() + QLatin1Char(' ') + reservation.LastName());
+                auto line = NewRoomGuestLine(*room, reservation.FirstName() + QLatin1Char(' ') + reservation.LastName());
                 line->SetAdultNum(2);
-                line->SetRate(room->Rate());
                 perNight += room->Rate();
                 lines.Add(std::move(line));
                 freeFrom[index] = checkOut;
@@ -101,14 +95,7 @@ THotelFigures GenerateHotel(TFrameManager& manager, const THotelShape& shape)
             TReservationServiceList serviceLines;
             if (random.bounded(3) == 0) {
                 const TService* service = services.Items(random.bounded(services.Count()));
-                auto line = std::make_unique<TReservationService>();
-                line->SetServiceID(service->ID());
-                line->SetService(service->Name());
-                line->SetRate(service->Rate());
-                line->SetQuantity(random.bounded(1, 4));
-                line->SetTotal(line->Rate() * line->Quantity());
-                line->SetServiceTime(tmStr::DateToSqlText(checkIn));
-                serviceLines.Add(std::move(line));
+                serviceLines.Add(NewServiceLine(*service, random.bounded(1, 4), tmStr::DateToSqlText(checkIn)));
                 ++figures.ServiceLines;
             }
             reservation.SetRoomTotal(perNight * nights);

@@ -128,24 +128,11 @@ void EditorSave(TFrameManager& m, const TRoomList& rooms, const TServiceList& se
     r.SetRoomNum(3);
     TReservationRoomGuestList lines;
     for (int i = 0; i < 3; ++i) {
-        const TRoom* room = rooms.Items(i);
-        auto line = std::make_unique<TReservationRoomGuest>();
-        line->SetRoomID(room->ID());
-        line->SetRoom(room->Name());
-        line->SetRoomTypeID(room->RoomTypeID());
-        line->SetRoomType(room->RoomType());
-        line->SetGuestName(QStringLiteral("Bench guest"));
-        line->SetRate(room->Rate());
-        lines.Add(std::move(line));
+        lines.Add(NewRoomGuestLine(*rooms.Items(i), QStringLiteral("Bench guest")));
     }
     TReservationServiceList serviceLines;
     for (int i = 0; i < 2; ++i) {
-        auto line = std::make_unique<TReservationService>();
-        line->SetServiceID(services.Items(i)->ID());
-        line->SetService(services.Items(i)->Name());
-        line->SetQuantity(1);
-        line->SetServiceTime(r.CheckInDate());
-        serviceLines.Add(std::move(line));
+        serviceLines.Add(NewServiceLine(*services.Items(i), 1, r.CheckInDate()));
     }
     TTransactionGuard transaction(m);
     m.SaveReservation(r);

@@ -152,16 +152,11 @@ void AddDemoHotel(TFrameManager& manager)
         double ratePerNight = 0.0;
         int adults = 0;
         for (TRoom* room : chosen) {
-            auto line = std::make_unique<TReservationRoomGuest>();
-            line->SetRoomID(room->ID());
-            line->SetRoom(room->Name());
-            line->SetRoomTypeID(room->RoomTypeID());
-            line->SetRoomType(room->RoomType());
-            line->SetGuestName(lines.Count() == 0 ? reservation.FirstName() + QLatin1Char(' ') + reservation.LastName()
-                                                  : Pick(random, kFirstNames) + QLatin1Char(' ') + reservation.LastName());
+            auto line = NewRoomGuestLine(
+                *room, (lines.Count() == 0 ? reservation.FirstName() : Pick(random, kFirstNames)) + QLatin1Char(' ') +
+                           reservation.LastName());
             line->SetAdultNum(room->RoomType() == QLatin1String("Single") ? 1 : 2);
             line->SetChildNum(room->RoomType() == QLatin1String("Suite") ? 1 : 0);
-            line->SetRate(room->Rate());
             ratePerNight += room->Rate();
             adults += line->AdultNum();
             reservation.SetChildNum(reservation.ChildNum() + line->ChildNum());
@@ -177,13 +172,8 @@ void AddDemoHotel(TFrameManager& manager)
         const int serviceCount = random.bounded(3);
         for (int s = 0; s < serviceCount; ++s) {
             const TService* service = services.Items(random.bounded(services.Count()));
-            auto line = std::make_unique<TReservationService>();
-            line->SetServiceID(service->ID());
-            line->SetService(service->Name());
-            line->SetRate(service->Rate());
-            line->SetQuantity(random.bounded(1, 4));
-            line->SetTotal(line->Rate() * line->Quantity());
-            line->SetServiceTime(tmStr::DateToSqlText(checkIn.addDays(random.bounded(nights))));
+            auto line = NewServiceLine(*service, random.bounded(1, 4),
+                                       tmStr::DateToSqlText(checkIn.addDays(random.bounded(nights))));
             serviceTotal += line->Total();
             serviceLines.Add(std::move(line));
         }

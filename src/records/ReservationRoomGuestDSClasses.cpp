@@ -1,5 +1,7 @@
 #include "ReservationRoomGuestDSClasses.h"
 
+#include "RoomDSClasses.h"
+
 const TFieldList<TReservationRoomGuest>& TReservationRoomGuest::Fields()
 {
     using R = TReservationRoomGuest;
@@ -20,6 +22,19 @@ const TFieldList<TReservationRoomGuest>& TReservationRoomGuest::Fields()
         {"IsDelete", &R::m_IsDelete},
     };
     return fields;
+}
+
+std::unique_ptr<TReservationRoomGuest> NewRoomGuestLine(const TRoom& room, const QString& guestName)
+{
+    auto line = std::make_unique<TReservationRoomGuest>();
+    line->SetRoomID(room.ID());
+    line->SetRoom(room.Name());
+    line->SetRoomTypeID(room.RoomTypeID());
+    line->SetRoomType(room.RoomType());
+    line->SetGuestName(guestName);
+    line->SetAdultNum(1);
+    line->SetRate(room.Rate());
+    return line;
 }
 
 TReservationRoomGuestDataSource::TReservationRoomGuestDataSource(TReservationRoomGuestList& list,

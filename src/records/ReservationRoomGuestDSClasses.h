@@ -36,6 +36,12 @@ class TReservationRoomGuestList : public TRecordList<TReservationRoomGuest>
 {
 };
 
+class TRoom;
+
+// A new line for a room: the room's ID, name, type and current rate copied,
+// one adult, the given guest.
+std::unique_ptr<TReservationRoomGuest> NewRoomGuestLine(const TRoom& room, const QString& guestName);
+
 // Room/guest grids: 0 colRoomGuestRoom, 1 colRoomGuestRoomType,
 // 2 colRoomGuestGuestName, 3 colRoomGuestPhone, 4 colRoomGuestEmail,
 // 5 colRoomGuestAdultNum, 6 colRoomGuestChildNum, 7 colRoomGuestRate.

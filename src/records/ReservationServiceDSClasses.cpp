@@ -1,5 +1,7 @@
 #include "ReservationServiceDSClasses.h"
 
+#include "ServiceDSClasses.h"
+
 const TFieldList<TReservationService>& TReservationService::Fields()
 {
     using R = TReservationService;
@@ -16,6 +18,18 @@ const TFieldList<TReservationService>& TReservationService::Fields()
         {"IsDelete", &R::m_IsDelete},
     };
     return fields;
+}
+
+std::unique_ptr<TReservationService> NewServiceLine(const TService& service, int quantity, const QString& serviceTime)
+{
+    auto line = std::make_unique<TReservationService>();
+    line->SetServiceID(service.ID());
+    line->SetService(service.Name());
+    line->SetRate(service.Rate());
+    line->SetQuantity(quantity);
+    line->SetTotal(service.Rate() * quantity);
+    line->SetServiceTime(serviceTime);
+    return line;
 }
 
 TReservationServiceDataSource::TReservationServiceDataSource(TReservationServiceList& list, QObject* parent)

@@ -31,6 +31,13 @@ class TReservationServiceList : public TRecordList<TReservationService>
 {
 };
 
+class TService;
+
+// A new line for a service: its ID, name and rate copied, the total of the
+// quantity at that rate.
+std::unique_ptr<TReservationService> NewServiceLine(const TService& service, int quantity,
+                                                    const QString& serviceTime);
+
 // Service line grids: 0 colServiceService, 1 colServiceRate, 2 colServiceQuantity,
 // 3 colServiceTotal, 4 colServiceServiceTime.
 class TReservationServiceDataSource : public TListDataSource<TReservationServiceList>

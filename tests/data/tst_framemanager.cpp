@@ -78,15 +78,7 @@ public:
 
     static std::unique_ptr<TReservationRoomGuest> Line(const TRoom& room, const QString& guest)
     {
-        auto line = std::make_unique<TReservationRoomGuest>();
-        line->SetRoomID(room.ID());
-        line->SetRoom(room.Name());
-        line->SetRoomTypeID(room.RoomTypeID());
-        line->SetRoomType(room.RoomType());
-        line->SetGuestName(guest);
-        line->SetAdultNum(1);
-        line->SetRate(room.Rate());
-        return line;
+        return NewRoomGuestLine(room, guest);
     }
 
 private:
@@ -626,14 +618,7 @@ void TFrameManagerTest::deletedReservationFreesRoomsButKeepsLines()
     const TService breakfast = hotel.Service(QStringLiteral("Breakfast"), 12);
     const TReservation r = hotel.Book({room}, QDate(2024, 5, 1), QDate(2024, 5, 3));
     TReservationServiceList services;
-    auto line = std::make_unique<TReservationService>();
-    line->SetServiceID(breakfast.ID());
-    line->SetService(breakfast.Name());
-    line->SetRate(12);
-    line->SetQuantity(2);
-    line->SetTotal(24);
-    line->SetServiceTime(QStringLiteral("2024-05-02"));
-    services.Add(std::move(line));
+    services.Add(NewServiceLine(breakfast, 2, QStringLiteral("2024-05-02")));
     m.SaveReservationServices(services, r.ID());
 
     m.DeleteReservation(r.ID());
@@ -792,14 +777,7 @@ void TFrameManagerTest::serviceReport()
     const TReservation r = hotel.Book({room}, QDate(2024, 5, 1), QDate(2024, 5, 3));
     TReservationServiceList lines;
     auto add = [&](const TService& s, int quantity, const QString& when) {
-        auto line = std::make_unique<TReservationService>();
-        line->SetServiceID(s.ID());
-        line->SetService(s.Name());
-        line->SetRate(s.Rate());
-        line->SetQuantity(quantity);
-        line->SetTotal(s.Rate() * quantity);
-        line->SetServiceTime(when);
-        lines.Add(std::move(line));
+        lines.Add(NewServiceLine(s, quantity, when));
     };
     add(breakfast, 2, QStringLiteral("2024-05-01"));           // first day of the period
     add(breakfast, 1, QStringLiteral("2024-05-31 20:15:00"));  // last day, in the evening
