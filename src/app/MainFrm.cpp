@@ -8,6 +8,7 @@
 #include "FormUtils.h"
 #include "FrameManager.h"
 #include "OptionFrm.h"
+#include "PasswordFrm.h"
 #include "ResourceManagerClasses.h"
 #include "Ribbon.h"
 #include "SectionBaseFrm.h"
@@ -209,6 +210,7 @@ void TMainForm::CreateActions()
     RestoreDatabaseAction = NewAction(this, kRestoreDatabase);
     AboutAction = NewAction(this, kAbout);
     AboutAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
+    connect(ChangePasswordAction, &QAction::triggered, this, &TMainForm::ChangePasswordActionExecute);
     connect(SettingsAction, &QAction::triggered, this, &TMainForm::SettingsActionExecute);
     connect(AboutAction, &QAction::triggered, this, &TMainForm::AboutActionExecute);
 
@@ -317,10 +319,11 @@ void TMainForm::EnableCommands()
 {
     for (const TSectionEntry& entry : m_catalog)
         m_sectionActions[Index(entry.Section)]->setEnabled(true);
+    ChangePasswordAction->setEnabled(true);
     SettingsAction->setEnabled(true);
     AboutAction->setEnabled(true);
     FocusRibbonAction->setEnabled(true);
-    // Change Password, Backup Database and Restore Database stay disabled
+    // Backup Database and Restore Database stay disabled
     // until their dialogs are part of the program.
 }
 
@@ -420,6 +423,12 @@ void TMainForm::NotifyAddRoomType()
 void TMainForm::NotifyAddRoom()
 {
     SectionAction(ESection::Rooms)->trigger();
+}
+
+void TMainForm::ChangePasswordActionExecute()
+{
+    TPasswordForm dialog(this);
+    dialog.exec();
 }
 
 void TMainForm::SettingsActionExecute()

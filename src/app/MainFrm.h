@@ -60,6 +60,7 @@ private:
     void ShowWelcome(bool visible);
     void SaveWindowState() const;
 
+    void ChangePasswordActionExecute();
     void SettingsActionExecute();
     void AboutActionExecute();
 

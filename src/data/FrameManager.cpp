@@ -222,8 +222,16 @@ bool TFrameManager::UserExists(const QString& id, const QString& name)
                   {TextValue(id), TextValue(name)});
 }
 
+// The password column is written only when the user is new: a record loaded
+// before a password change must not undo it.
 void TFrameManager::SaveUser(TSysUser& user)
 {
+    if (!user.ID().isEmpty() &&
+        m_dataModule.RunCommand(QStringLiteral("Update SysUser Set Name = ?, Code = ?, Phone = ?, Status = ?, "
+                                               "RoleID = ? Where IsDelete = 0 And ID = ?"),
+                                {TextValue(user.Name()), TextValue(user.Code()), TextValue(user.Phone()),
+                                 user.Status(), user.RoleID(), TextValue(user.ID())}) > 0)
+        return;
     SaveRow("SysUser", user, false);
 }
 

@@ -231,7 +231,7 @@ void TestMainForm::commandOfMissingSection_staysDisabled()
     QVERIFY(welcome->text().contains(QStringLiteral("Admin")));
     for (ESection section : kAllSections)
         QCOMPARE(form.SectionAction(section)->isEnabled(), section == ESection::RoomTypes);
-    QVERIFY(!form.findChild<QAction*>(QStringLiteral("ChangePasswordAction"))->isEnabled());
+    QVERIFY(form.findChild<QAction*>(QStringLiteral("ChangePasswordAction"))->isEnabled());
     QVERIFY(form.findChild<QAction*>(QStringLiteral("SettingsAction"))->isEnabled());
     QVERIFY(form.findChild<QAction*>(QStringLiteral("AboutAction"))->isEnabled());
 

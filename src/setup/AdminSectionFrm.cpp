@@ -1,0 +1,52 @@
+#include "AdminSectionFrm.h"
+
+#include "AppGlobals.h"
+#include "DialogUtils.h"
+#include "FrameManager.h"
+#include "SysUserEditFrm.h"
+
+const QString TAdminSectionForm::SystemUserID = QStringLiteral("{0CB966CE-97FC-4E06-8E42-BC7946880687}");
+
+TAdminSectionForm::TAdminSectionForm()
+    : TListSection(TLayout{QStringLiteral("Admin"), false, QStringLiteral("Delete")})
+{
+    setObjectName(QStringLiteral("AdminSectionForm"));
+}
+
+void TAdminSectionForm::DeclareColumns(TDataGrid& grid)
+{
+    grid.AddColumn(QStringLiteral("colName"), 0, tr("Name"));
+    grid.AddColumn(QStringLiteral("colCode"), 1, tr("Code"));
+    grid.AddColumn(QStringLiteral("colPhone"), 2, tr("Phone"));
+    grid.AddColumn(QStringLiteral("colStatus"), 3, tr("Available"), TColumnKind::Check);
+}
+
+QString TAdminSectionForm::SectionTitle() const
+{
+    return tr("Users");
+}
+
+void TAdminSectionForm::LoadList(const QString& filter)
+{
+    FrameManager->GetUsers(m_list, filter);
+}
+
+bool TAdminSectionForm::RunEditor(TSysUser& user)
+{
+    TSysUserEditForm editor(this);
+    editor.InitDialog(user);
+    return editor.exec() == QDialog::Accepted;
+}
+
+bool TAdminSectionForm::DeleteStored(int index)
+{
+    const QString id = RecordAt(index).ID();
+    if (id == SystemUserID) {
+        ShowInfoFor(this, tr("The system user can not be deleted!"));
+        return false;
+    }
+    if (!AskYesNo(this, tr("Are you sure you want to delete this user?")))
+        return false;
+    FrameManager->DeleteUser(id);
+    return true;
+}

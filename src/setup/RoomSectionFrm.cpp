@@ -1,0 +1,56 @@
+#include "RoomSectionFrm.h"
+
+#include "AppGlobals.h"
+#include "DialogUtils.h"
+#include "FrameManager.h"
+#include "RoomEditFrm.h"
+
+#include <QAction>
+
+TRoomSectionForm::TRoomSectionForm() : TListSection(TLayout{QStringLiteral("Room")})
+{
+    setObjectName(QStringLiteral("RoomSectionForm"));
+}
+
+void TRoomSectionForm::DeclareColumns(TDataGrid& grid)
+{
+    grid.AddColumn(QStringLiteral("colName"), 0, tr("Name"));
+    grid.AddColumn(QStringLiteral("colPhone"), 1, tr("Phone"));
+    grid.AddColumn(QStringLiteral("colRoomType"), 2, tr("Room Type"));
+    grid.AddColumn(QStringLiteral("colRoomSize"), 3, tr("Room Size"));
+    grid.AddColumn(QStringLiteral("colStatus"), 4, tr("Status"));
+    grid.AddColumn(QStringLiteral("colDescription"), 5, tr("Addtional Details"));
+}
+
+QString TRoomSectionForm::SectionTitle() const
+{
+    return tr("Rooms/Beds");
+}
+
+void TRoomSectionForm::LoadList(const QString& filter)
+{
+    FrameManager->GetRooms(m_list, filter);
+}
+
+bool TRoomSectionForm::RunEditor(TRoom& room)
+{
+    TRoomEditForm editor(this);
+    editor.InitDialog(room);
+    return editor.exec() == QDialog::Accepted;
+}
+
+bool TRoomSectionForm::DeleteStored(int index)
+{
+    if (!AskYesNo(this, tr("Are you sure you want to delete this room?")))
+        return false;
+    if (!FrameManager->DeleteRoom(RecordAt(index).ID())) {
+        ShowInfoFor(this, tr("There are some reservations of this room."));
+        return false;
+    }
+    return true;
+}
+
+void TRoomSectionForm::NotifyAddRoom()
+{
+    AddAction->trigger();
+}

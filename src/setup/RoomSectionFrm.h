@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ListSectionFrm.h"
+#include "RoomDSClasses.h"
+#include "RoomListenerClasses.h"
+
+// "Rooms/Beds": the hotel's rooms with their type, size and status. The room
+// types section and the room search centre reach its Add through NotifyAddRoom.
+class TRoomSectionForm : public TListSection<TRoomList, TRoomDataSource>, public IRoomListener
+{
+public:
+    TRoomSectionForm();
+
+    void NotifyAddRoom() override;
+
+protected:
+    void DeclareColumns(TDataGrid& grid) override;
+    QString SectionTitle() const override;
+    void LoadList(const QString& filter) override;
+    bool RunEditor(TRoom& room) override;
+    bool DeleteStored(int index) override;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "EditFormBase.h"
+
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class TRoomType;
+
+// Adds or edits one room type. OK needs a name and a rate above 0; the name
+// is stored trimmed and must not be another room type's. Saving also writes
+// the rate onto the type's rooms.
+class TRoomTypeEditForm : public TEditFormBase
+{
+    Q_OBJECT
+
+public:
+    explicit TRoomTypeEditForm(QWidget* parent = nullptr);
+
+    void InitDialog(TRoomType& roomType);
+
+protected:
+    void LoadCaptions() override;
+    bool CanSave() const override;
+    void btnOKClick() override;
+
+private:
+    TRoomType* m_roomType = nullptr;
+    QLineEdit* edtName;
+    QDoubleSpinBox* edtRate;
+    QLabel* lblName;
+    QLabel* lblRate;
+};

@@ -1,0 +1,72 @@
+#include "RoomTypeSectionFrm.h"
+
+#include "AppGlobals.h"
+#include "DialogUtils.h"
+#include "FrameManager.h"
+#include "ResourceManagerClasses.h"
+#include "RoomTypeEditFrm.h"
+
+#include <QAction>
+
+TRoomTypeSectionForm::TRoomTypeSectionForm() : TListSection(TLayout{QStringLiteral("RoomType")})
+{
+    setObjectName(QStringLiteral("RoomTypeSectionForm"));
+}
+
+void TRoomTypeSectionForm::DeclareColumns(TDataGrid& grid)
+{
+    grid.AddColumn(QStringLiteral("colName"), 0, tr("Room Type"));
+    grid.AddColumn(QStringLiteral("colRate"), 1, tr("Rate"), TColumnKind::Money,
+                   ResourceManager ? ResourceManager->GetCurrencyDisplayFormat() : QString());
+}
+
+QString TRoomTypeSectionForm::SectionTitle() const
+{
+    return tr("Room Types && Rates");
+}
+
+void TRoomTypeSectionForm::LoadList(const QString& filter)
+{
+    FrameManager->GetRoomTypes(m_list, filter);
+}
+
+bool TRoomTypeSectionForm::RunEditor(TRoomType& roomType)
+{
+    TRoomTypeEditForm editor(this);
+    editor.InitDialog(roomType);
+    return editor.exec() == QDialog::Accepted;
+}
+
+bool TRoomTypeSectionForm::DeleteStored(int index)
+{
+    if (!AskYesNo(this, tr("Are you sure you want to delete this room type?")))
+        return false;
+    if (!FrameManager->DeleteRoomType(RecordAt(index).ID())) {
+        ShowInfoFor(this, tr("There are some rooms of this room type."));
+        return false;
+    }
+    return true;
+}
+
+void TRoomTypeSectionForm::AfterAdd()
+{
+    const QString question = QStringLiteral("Congrutulations! You have added a room type. ") + QChar(13) +
+                             QStringLiteral("Do you want to add some rooms for it now? ");
+    if (!AskYesNo(this, question))
+        return;
+    for (IRoomListener* listener : {m_firstRoomListener, m_secondRoomListener}) {
+        if (listener)
+            listener->NotifyAddRoom();
+    }
+}
+
+void TRoomTypeSectionForm::NotifyAddRoomType()
+{
+    AddAction->trigger();
+}
+
+void TRoomTypeSectionForm::SetRoomListeners(IRoomListener* first, IRoomListener* second)
+{
+    m_firstRoomListener = first;
+    m_secondRoomListener = second;
+}

@@ -1,0 +1,46 @@
+#include "ServiceSectionFrm.h"
+
+#include "AppGlobals.h"
+#include "DialogUtils.h"
+#include "FrameManager.h"
+#include "ResourceManagerClasses.h"
+#include "ServiceEditFrm.h"
+
+TServiceSectionForm::TServiceSectionForm() : TListSection(TLayout{QStringLiteral("Service")})
+{
+    setObjectName(QStringLiteral("ServiceSectionForm"));
+}
+
+void TServiceSectionForm::DeclareColumns(TDataGrid& grid)
+{
+    grid.AddColumn(QStringLiteral("colName"), 0, tr("Service Name"));
+    grid.AddColumn(QStringLiteral("colServiceType"), 1, tr("Service Type"));
+    grid.AddColumn(QStringLiteral("colRate"), 2, tr("Rate"), TColumnKind::Money,
+                   ResourceManager ? ResourceManager->GetCurrencyDisplayFormat() : QString());
+    grid.SetFooterVisible(true); // a footer band without totals
+}
+
+QString TServiceSectionForm::SectionTitle() const
+{
+    return tr("Services");
+}
+
+void TServiceSectionForm::LoadList(const QString& filter)
+{
+    FrameManager->GetServices(m_list, filter);
+}
+
+bool TServiceSectionForm::RunEditor(TService& service)
+{
+    TServiceEditForm editor(this);
+    editor.InitDialog(service);
+    return editor.exec() == QDialog::Accepted;
+}
+
+bool TServiceSectionForm::DeleteStored(int index)
+{
+    if (!AskYesNo(this, tr("Are you sure you want to delete this service?")))
+        return false;
+    FrameManager->DeleteService(RecordAt(index).ID());
+    return true;
+}

@@ -1,0 +1,72 @@
+#include "SysUserEditFrm.h"
+
+#include "AppGlobals.h"
+#include "DialogUtils.h"
+#include "FrameManager.h"
+#include "Md5Utils.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+TSysUserEditForm::TSysUserEditForm(QWidget* parent)
+    : TEditFormBase(QStringLiteral("SysUserEditForm"), parent), edtName(new QLineEdit(this)),
+      edtCode(new QLineEdit(this)), edtPhone(new QLineEdit(this)), chkStatus(new QCheckBox(this))
+{
+    edtName->setObjectName(QStringLiteral("edtName"));
+    edtCode->setObjectName(QStringLiteral("edtCode"));
+    edtPhone->setObjectName(QStringLiteral("edtPhone"));
+    chkStatus->setObjectName(QStringLiteral("chkStatus"));
+    lblName = AddInput(QString(), edtName);
+    lblCode = AddInput(QString(), edtCode);
+    lblPhone = AddInput(QString(), edtPhone);
+    AddRow(chkStatus);
+    LoadCaptions();
+    connect(edtName, &QLineEdit::textChanged, this, &TSysUserEditForm::UpdateOK);
+}
+
+void TSysUserEditForm::LoadCaptions()
+{
+    TEditFormBase::LoadCaptions();
+    lblName->setText(tr("&Name"));
+    lblCode->setText(tr("Co&de"));
+    lblPhone->setText(tr("P&hone"));
+    chkStatus->setText(tr("&Available"));
+}
+
+void TSysUserEditForm::InitDialog(TSysUser& user)
+{
+    m_user = &user;
+    if (user.ID().isEmpty()) {
+        setWindowTitle(tr("Add User"));
+        user.SetPassword(MD5Hex(QString()));
+        chkStatus->setChecked(false); // a new user starts unavailable until ticked
+    } else {
+        setWindowTitle(tr("Edit User"));
+        edtName->setText(user.Name());
+        edtCode->setText(user.Code());
+        edtPhone->setText(user.Phone());
+        chkStatus->setChecked(user.Status() == 1);
+    }
+    UpdateOK();
+}
+
+bool TSysUserEditForm::CanSave() const
+{
+    return !edtName->text().isEmpty();
+}
+
+void TSysUserEditForm::btnOKClick()
+{
+    if (FrameManager->UserExists(m_user->ID(), edtName->text())) {
+        ShowInfoFor(this, tr("This user exists"));
+        return;
+    }
+    m_user->SetName(edtName->text());
+    m_user->SetCode(edtCode->text());
+    m_user->SetPhone(edtPhone->text());
+    m_user->SetStatus(chkStatus->isChecked() ? 1 : 0);
+    m_user->SetRoleID(1);
+    FrameManager->SaveUser(*m_user);
+    accept();
+}
