@@ -105,7 +105,8 @@ QStringList ReadLines(const QString& file)
 }
 
 // Drives modal dialogs: each step waits for a modal widget of a given name
-// and acts on it. A step that finds an unexpected dialog closes it.
+// and acts on it. A step whose dialog never comes leaves the test to its
+// function timeout.
 class TDialogDriver : public QObject
 {
 public:
@@ -114,7 +115,7 @@ public:
     explicit TDialogDriver(QList<TStep> steps) : m_steps(std::move(steps))
     {
         connect(&m_timer, &QTimer::timeout, this, &TDialogDriver::Tick);
-        m_timer.start(5);
+        m_timer.start(0); // at every pass of the event loop, also inside a progress dialog
     }
 
     bool Done() const { return m_steps.isEmpty(); }
@@ -122,22 +123,16 @@ public:
 private:
     void Tick()
     {
+        // Waits for the next step's dialog; others (the export dialog again,
+        // between its save dialog and its progress) are left alone.
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || m_steps.isEmpty() || modal == m_last)
+        if (!modal || m_steps.isEmpty() || modal == m_last || modal->objectName() != m_steps.first().first)
             return;
         const TStep step = m_steps.takeFirst();
         m_last = modal;
         // Acted on from a fresh event, so that a dialog the step opens gets
         // this timer's ticks (a timer does not fire inside its own handler).
-        QTimer::singleShot(0, modal, [step, modal] {
-            if (modal->objectName() != step.first) {
-                qWarning() << "expected" << step.first << "found" << modal->objectName();
-                if (auto* dialog = qobject_cast<QDialog*>(modal))
-                    dialog->reject();
-                return;
-            }
-            step.second(modal);
-        });
+        QTimer::singleShot(0, modal, [step, modal] { step.second(modal); });
     }
 
     QTimer m_timer;

@@ -80,7 +80,7 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent)
         SortByColumn(logical, again ? Qt::DescendingOrder : Qt::AscendingOrder);
     });
     connect(m_header, &QHeaderView::sectionResized, this, &TDataGrid::OnSectionResized);
-    auto repaintFooter = [this] { m_footer->update(); };
+    auto repaintFooter = [footer = m_footer] { footer->update(); };
     connect(m_header, &QHeaderView::sectionMoved, m_footer, repaintFooter);
     connect(m_header, &QHeaderView::sectionCountChanged, m_footer, repaintFooter);
     connect(m_header, &QHeaderView::geometriesChanged, m_footer, repaintFooter);
@@ -98,13 +98,18 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent)
         }
     });
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TDataGrid::SelectionChanged);
-    m_view->viewport()->installEventFilter(new TViewportResizeFilter(this, [this] { FitColumns(); }));
+    m_resizeFilter = new TViewportResizeFilter(this, [this] { FitColumns(); });
+    m_view->viewport()->installEventFilter(m_resizeFilter);
 }
 
 TDataGrid::~TDataGrid()
 {
-    // The row model may outlive the view by a moment; it must not reach back.
+    // The children outlive this part of the object: nothing they do while
+    // going may call back into it.
+    m_view->viewport()->removeEventFilter(m_resizeFilter);
     m_rows->SetSourceModel(nullptr);
+    disconnect(m_rows, nullptr, this, nullptr);
+    delete m_view;
 }
 
 void TDataGrid::SetDataSource(TGridDataSource* source)

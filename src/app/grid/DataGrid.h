@@ -146,6 +146,7 @@ private:
     TGridFooter* m_footer = nullptr;
     TGroupByBox* m_groupBox = nullptr;
     TGridDelegate* m_delegate = nullptr;
+    QObject* m_resizeFilter = nullptr;
     QList<TGridColumn*> m_columns;
     std::vector<TGridSummary> m_summaries;
     mutable std::vector<double> m_footerValues; // per summary; empty when stale
