@@ -319,7 +319,7 @@ bool TDataGrid::FocusIndexOf(const QModelIndex& index)
         if (current.isValid() && !m_header->isSectionHidden(current.column()))
             target = index.siblingAtColumn(current.column());
     } else if (m_header->isSectionHidden(target.column())) {
-        const int first = m_header->logicalIndex(0);
+        // The focus sits on the first column shown.
         for (int visual = 0; visual < m_header->count(); ++visual) {
             const int logical = m_header->logicalIndex(visual);
             if (!m_header->isSectionHidden(logical)) {
@@ -327,7 +327,6 @@ bool TDataGrid::FocusIndexOf(const QModelIndex& index)
                 break;
             }
         }
-        Q_UNUSED(first);
     }
     const auto flags = QItemSelectionModel::ClearAndSelect
                        | (m_selectionMode == TSelectionMode::SingleRow ? QItemSelectionModel::Rows
