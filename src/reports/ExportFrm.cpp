@@ -1,5 +1,6 @@
 #include "ExportFrm.h"
 
+#include "FormUtils.h"
 #include "GridUtils.h"
 
 #include <QGroupBox>
@@ -59,6 +60,7 @@ void TExportForm::LoadCaptions()
 void TExportForm::InitDialog(TDataGrid* grid)
 {
     m_grid = grid;
+    SetStandardFont(this);
     LoadCaptions();
     rbExcel->setChecked(true);
 }
