@@ -13,7 +13,8 @@
 
 namespace {
 constexpr double kMoneyLimit = 999999999.99;
-}
+constexpr int kMinimumEditorWidth = 340;
+} // namespace
 
 TEditFormBase::TEditFormBase(const QString& objectName, QWidget* parent)
     : QDialog(parent), m_inputs(new QFormLayout), btnOK(new QPushButton(this)),
@@ -21,6 +22,7 @@ TEditFormBase::TEditFormBase(const QString& objectName, QWidget* parent)
 {
     setObjectName(objectName);
     setModal(true);
+    setMinimumWidth(kMinimumEditorWidth);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnOK->setDefault(true);
@@ -49,12 +51,45 @@ QLabel* TEditFormBase::AddInput(const QString& caption, QWidget* input)
     label->setObjectName(QStringLiteral("lbl") + input->objectName().mid(3));
     label->setBuddy(input);
     m_inputs->addRow(label, input);
+    Remember(input);
     return label;
 }
 
 void TEditFormBase::AddRow(QWidget* wide)
 {
     m_inputs->addRow(wide);
+    Remember(wide);
+}
+
+// A row that takes no focus itself (a panel, a rule) lends its inputs.
+void TEditFormBase::Remember(QWidget* row)
+{
+    if (row->focusPolicy() & Qt::TabFocus) {
+        m_tabOrder << row;
+        return;
+    }
+    const auto children = row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) {
+        if (child->focusPolicy() & Qt::TabFocus)
+            m_tabOrder << child;
+    }
+}
+
+// The buttons exist before the inputs, so the tab order is set once the
+// editor is complete: inputs top to bottom, then OK and Cancel; the first
+// input has the focus.
+void TEditFormBase::showEvent(QShowEvent* event)
+{
+    if (!m_shown) {
+        m_shown = true;
+        QList<QWidget*> order = m_tabOrder;
+        order << btnOK << btnCancel;
+        for (qsizetype i = 1; i < order.size(); ++i)
+            setTabOrder(order[i - 1], order[i]);
+        if (!m_tabOrder.isEmpty())
+            m_tabOrder.first()->setFocus();
+    }
+    QDialog::showEvent(event);
 }
 
 void TEditFormBase::LoadCaptions()

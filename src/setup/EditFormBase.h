@@ -31,9 +31,17 @@ protected:
     virtual bool CanSave() const = 0;
     void UpdateOK();
 
+    void showEvent(QShowEvent* event) override;
+
     QFormLayout* m_inputs;
     QPushButton* btnOK;
     QPushButton* btnCancel;
+
+private:
+    void Remember(QWidget* row);
+
+    QList<QWidget*> m_tabOrder; // the inputs, top to bottom; the buttons follow
+    bool m_shown = false;
 };
 
 // A money input shown with the currency symbol of the settings, as the money

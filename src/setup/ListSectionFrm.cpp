@@ -81,6 +81,7 @@ TListSectionForm::TListSectionForm(TLayout sectionLayout)
     GridTable->SetColumnAutoWidth(true);
     GridTable->SetSelectionMode(TDataGrid::TSelectionMode::SingleRow);
     GridTable->SetGroupByBoxVisible(false);
+    GridTable->SetFooterVisible(false);
     connect(GridTable, &TDataGrid::RecordDoubleClicked, EditAction, &QAction::trigger);
     connect(GridTable, &TDataGrid::SelectionChanged, this, &TListSectionForm::UpdateActions);
     connect(edtFilter, &QLineEdit::returnPressed, this, &TListSectionForm::RefreshSection);

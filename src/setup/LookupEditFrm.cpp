@@ -69,6 +69,7 @@ TLookupEditForm::TLookupEditForm(QWidget* parent)
     GridTable->AddColumn(QStringLiteral("colID"), ColID, QStringLiteral("ID"))->SetVisible(false);
     GridTable->SetColumnAutoWidth(true);
     GridTable->SetSelectionMode(TDataGrid::TSelectionMode::SingleRow);
+    GridTable->SetFooterVisible(false);
     GridTable->SetDataSource(&m_source);
     GridTable->SortByColumn(ColName, Qt::AscendingOrder);
 

@@ -338,6 +338,7 @@ void TestSetupSections::roomType_duplicateNameIsTrimmedAndRefused()
 
     TModalDriver add(QStringLiteral("RoomTypeEditForm"), [](QDialog& dialog) {
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Add Room Type"));
+        QCOMPARE(dialog.focusWidget(), Child<QLineEdit>(dialog, "edtName")); // typing starts in the name
         SetText(dialog, "edtName", QStringLiteral("  double "));
         Child<QDoubleSpinBox>(dialog, "edtRate")->setValue(90);
         Click(dialog, "btnOK");
@@ -859,6 +860,7 @@ void TestSetupSections::users_newUserLogsInWithEmptyPasswordAndStartsUnavailable
     for (const char* name : {"Admin", "John"}) {
         TModalDriver add(QStringLiteral("SysUserEditForm"), [name](QDialog& dialog) {
             QCOMPARE(dialog.windowTitle(), QStringLiteral("Add User"));
+        QCOMPARE(dialog.focusWidget(), Child<QLineEdit>(dialog, "edtName"));
             QVERIFY(!Child<QCheckBox>(dialog, "chkStatus")->isChecked());
             SetText(dialog, "edtName", QString::fromLatin1(name));
             SetText(dialog, "edtCode", QStringLiteral("J1"));
