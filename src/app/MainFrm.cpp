@@ -4,9 +4,11 @@
 #include "AppGlobals.h"
 #include "Application.h"
 #include "ConfigManagerClasses.h"
+#include "DatabaseMaintenance.h"
 #include "DialogUtils.h"
 #include "FormUtils.h"
 #include "FrameManager.h"
+#include "MainDataModule.h"
 #include "OptionFrm.h"
 #include "PasswordFrm.h"
 #include "ResourceManagerClasses.h"
@@ -213,6 +215,8 @@ void TMainForm::CreateActions()
     connect(ChangePasswordAction, &QAction::triggered, this, &TMainForm::ChangePasswordActionExecute);
     connect(SettingsAction, &QAction::triggered, this, &TMainForm::SettingsActionExecute);
     connect(AboutAction, &QAction::triggered, this, &TMainForm::AboutActionExecute);
+    connect(BackupDatabaseAction, &QAction::triggered, this, &TMainForm::BackupDatabaseActionExecute);
+    connect(RestoreDatabaseAction, &QAction::triggered, this, &TMainForm::RestoreDatabaseActionExecute);
 
     // F10 puts the keyboard on the ribbon: arrows pick a tab, Tab walks its
     // buttons, Space runs one.
@@ -323,8 +327,8 @@ void TMainForm::EnableCommands()
     SettingsAction->setEnabled(true);
     AboutAction->setEnabled(true);
     FocusRibbonAction->setEnabled(true);
-    // Backup Database and Restore Database stay disabled
-    // until their dialogs are part of the program.
+    BackupDatabaseAction->setEnabled(true);
+    RestoreDatabaseAction->setEnabled(true);
 }
 
 TSectionBaseForm* TMainForm::Section(ESection section) const
@@ -436,6 +440,16 @@ void TMainForm::SettingsActionExecute()
     TOptionForm dialog(*ResourceManager, this);
     dialog.InitDialog(QStringLiteral("CommonOptionFrame"));
     dialog.exec();
+}
+
+void TMainForm::BackupDatabaseActionExecute()
+{
+    BackupDatabase(this, FrameManager->DataModule().Settings());
+}
+
+void TMainForm::RestoreDatabaseActionExecute()
+{
+    RestoreDatabase(this, FrameManager->DataModule().Settings());
 }
 
 void TMainForm::AboutActionExecute()

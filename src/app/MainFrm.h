@@ -62,6 +62,8 @@ private:
 
     void ChangePasswordActionExecute();
     void SettingsActionExecute();
+    void BackupDatabaseActionExecute();
+    void RestoreDatabaseActionExecute();
     void AboutActionExecute();
 
     TSectionCatalog m_catalog;

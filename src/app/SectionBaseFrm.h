@@ -25,6 +25,8 @@ public:
     }
 
     virtual void RefreshSection() {} // on switching to the section and on F5
+    // F5 itself: a refresh, unless the section gives the key a command of its own.
+    virtual void RefreshKey() { RefreshSection(); }
     virtual void SelectPrior() {}    // Up: the previous row, unless on the first
     virtual void SelectNext() {}     // Down: the next row, unless on the last
     virtual void AddRecord() {}      // Insert: the section's Add command, when enabled

@@ -1,9 +1,11 @@
 #include "SectionCatalog.h"
 
 #include "AdminSectionFrm.h"
+#include "LeadTimeReportSectionFrm.h"
 #include "RoomSectionFrm.h"
 #include "RoomTypeSectionFrm.h"
 #include "SectionBaseFrm.h"
+#include "ServiceReservationReportSectionFrm.h"
 #include "ServiceSectionFrm.h"
 
 // One line per section, for example:
@@ -14,6 +16,9 @@ TSectionCatalog ProgramSections()
         {ESection::RoomTypes, [] { return TSectionBaseForm::Create<TRoomTypeSectionForm>(); }},
         {ESection::Rooms, [] { return TSectionBaseForm::Create<TRoomSectionForm>(); }},
         {ESection::Services, [] { return TSectionBaseForm::Create<TServiceSectionForm>(); }},
+        {ESection::LeadTimeReport, [] { return TSectionBaseForm::Create<TLeadTimeReportSectionForm>(); }},
+        {ESection::ServiceReservationReport,
+         [] { return TSectionBaseForm::Create<TServiceReservationReportSectionForm>(); }},
         {ESection::Users, [] { return TSectionBaseForm::Create<TAdminSectionForm>(); }},
     };
 }

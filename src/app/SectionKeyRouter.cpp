@@ -49,7 +49,7 @@ void TSectionKeyRouter::Dispatch(TSectionBaseForm& section, int key)
 {
     switch (key) {
     case Qt::Key_F5:
-        section.RefreshSection();
+        section.RefreshKey();
         break;
     case Qt::Key_Insert:
         section.AddRecord();

@@ -1,0 +1,128 @@
+#include "LeadTimeReportSectionFrm.h"
+
+#include "AppGlobals.h"
+#include "DataGrid.h"
+#include "FrameManager.h"
+#include "GridUtils.h"
+
+#include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QValueAxis>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The date-field choice, in its order: the column each entry selects by.
+const QStringList& DateColumns()
+{
+    static const QStringList columns = {QStringLiteral("Reservation.BookTime"),
+                                        QStringLiteral("Reservation.CheckInDate"),
+                                        QStringLiteral("Reservation.CheckOutDate")};
+    return columns;
+}
+
+const QString kCountFormat = QStringLiteral(",0");
+
+} // namespace
+
+TLeadTimeReportSectionForm::TLeadTimeReportSectionForm() : cbbDateField(new QComboBox(grpReport))
+{
+    setObjectName(QStringLiteral("LeadTimeReportSectionForm"));
+    cbbDateField->setObjectName(QStringLiteral("cbbDateField"));
+    cbbDateField->installEventFilter(this);
+}
+
+QString TLeadTimeReportSectionForm::SectionTitle() const
+{
+    return tr("Lead Time Report");
+}
+
+QWidget* TLeadTimeReportSectionForm::ChoiceControl()
+{
+    return cbbDateField;
+}
+
+void TLeadTimeReportSectionForm::DeclareColumns(TDataGrid& grid)
+{
+    grid.AddColumn(QStringLiteral("colNo"), 0, QString(), TColumnKind::Integer);
+    grid.AddColumn(QStringLiteral("colLeadTime"), 1, QString(), TColumnKind::Integer, kCountFormat);
+    TGridColumn* count = grid.AddColumn(QStringLiteral("colCount"), 2, QString(), TColumnKind::Integer, kCountFormat);
+    AddFooterSumSummary(grid, QStringLiteral(",0 Reservation(s)"), *count);
+}
+
+void TLeadTimeReportSectionForm::LoadCaptions()
+{
+    TReportSectionForm::LoadCaptions();
+    GridTable->Column(QStringLiteral("colNo"))->SetCaption(tr("No."));
+    GridTable->Column(QStringLiteral("colLeadTime"))->SetCaption(tr("Lead Time"));
+    GridTable->Column(QStringLiteral("colCount"))->SetCaption(tr("Reservation Num"));
+    const int chosen = std::max(cbbDateField->currentIndex(), 0);
+    cbbDateField->clear();
+    cbbDateField->addItems({tr("Book Date"), tr("CheckIn Date"), tr("CheckOut Date")});
+    cbbDateField->setCurrentIndex(chosen);
+}
+
+void TLeadTimeReportSectionForm::RunReport(TReportList& list, const QDate& first, const QDate& last)
+{
+    const int field = std::max(cbbDateField->currentIndex(), 0);
+    FrameManager->GetLeadTimeReport(list, DateColumns().at(field), first, last);
+}
+
+void TLeadTimeReportSectionForm::DrawChart(QChart& chart, const TReportList& list)
+{
+    // Bars from the earliest booking to the latest, not in the grid's
+    // most-frequent-first order.
+    std::vector<std::pair<int, int>> bars; // lead time, reservations
+    for (int i = 0; i < list.Count(); ++i) {
+        const QStringList& values = list.Items(i)->Values();
+        bars.emplace_back(values.value(0).toInt(), values.value(1).toInt());
+    }
+    std::sort(bars.begin(), bars.end());
+
+    auto* set = new QBarSet(tr("Reservations"));
+    QStringList days;
+    int most = 0;
+    for (const auto& [leadTime, count] : bars) {
+        days << QString::number(leadTime);
+        *set << count;
+        most = std::max(most, count);
+    }
+    auto* series = new QBarSeries;
+    series->append(set);
+    series->setLabelsVisible(true);
+    chart.addSeries(series);
+
+    auto* axisX = new QBarCategoryAxis;
+    axisX->setTitleText(tr("Lead Time (days)"));
+    axisX->append(days);
+    chart.addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
+
+    auto* axisY = new QValueAxis;
+    axisY->setTitleText(tr("Reservation Num"));
+    axisY->setLabelFormat(QStringLiteral("%d"));
+    axisY->setRange(0, std::max(most, 1));
+    axisY->applyNiceNumbers();
+    chart.addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisY);
+}
+
+bool TLeadTimeReportSectionForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter in the date-field choice runs the search.
+    if (watched == cbbDateField && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            SearchAction->trigger();
+            return true;
+        }
+    }
+    return TReportSection::eventFilter(watched, event);
+}

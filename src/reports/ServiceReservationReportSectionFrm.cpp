@@ -1,0 +1,106 @@
+#include "ServiceReservationReportSectionFrm.h"
+
+#include "AppGlobals.h"
+#include "DataGrid.h"
+#include "FrameManager.h"
+#include "GridUtils.h"
+#include "ResourceManagerClasses.h"
+#include "tmStr.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QValueAxis>
+#include <algorithm>
+
+TServiceReservationReportSectionForm::TServiceReservationReportSectionForm() : lblServiceTime(new QLabel(grpReport))
+{
+    setObjectName(QStringLiteral("ServiceReservationReportSectionForm"));
+    lblServiceTime->setObjectName(QStringLiteral("lblServiceTime"));
+    lblServiceTime->setBuddy(cbbPeriod);
+}
+
+QString TServiceReservationReportSectionForm::SectionTitle() const
+{
+    return tr("Service Reservation");
+}
+
+QWidget* TServiceReservationReportSectionForm::ChoiceControl()
+{
+    return lblServiceTime;
+}
+
+void TServiceReservationReportSectionForm::DeclareColumns(TDataGrid& grid)
+{
+    // The money formats are read once, when the section is made.
+    const QString money = ResourceManager ? ResourceManager->GetCurrencyDisplayFormat() : QString();
+    const QString total = ResourceManager ? ResourceManager->GetTotalDisplayFormat() : QString();
+
+    grid.AddColumn(QStringLiteral("colNo"), 0, QString(), TColumnKind::Integer);
+    grid.AddColumn(QStringLiteral("colService"), 1, QString());
+    grid.AddColumn(QStringLiteral("colServiceType"), 2, QString());
+    TGridColumn* quantity =
+        grid.AddColumn(QStringLiteral("colQuantity"), 3, QString(), TColumnKind::Integer, QStringLiteral(",0"));
+    TGridColumn* sum = grid.AddColumn(QStringLiteral("colTotal"), 4, QString(), TColumnKind::Money, money);
+    grid.SetGroupByBoxVisible(true);
+
+    const QString units = QStringLiteral(",0 Unit(s)");
+    AddFooterSumSummary(grid, units, *quantity);
+    AddGroupSumSummary(grid, units, *quantity);
+    AddFooterSumSummary(grid, total, *sum);
+    AddGroupSumSummary(grid, total, *sum);
+}
+
+void TServiceReservationReportSectionForm::LoadCaptions()
+{
+    TReportSectionForm::LoadCaptions();
+    lblServiceTime->setText(tr("&Service Time"));
+    GridTable->Column(QStringLiteral("colNo"))->SetCaption(tr("No."));
+    GridTable->Column(QStringLiteral("colService"))->SetCaption(tr("Service"));
+    GridTable->Column(QStringLiteral("colServiceType"))->SetCaption(tr("Service Type"));
+    GridTable->Column(QStringLiteral("colQuantity"))->SetCaption(tr("Quantity"));
+    GridTable->Column(QStringLiteral("colTotal"))->SetCaption(tr("Total"));
+}
+
+void TServiceReservationReportSectionForm::RunReport(TReportList& list, const QDate& first, const QDate& last)
+{
+    FrameManager->GetServiceReservationReport(list, first, last);
+}
+
+void TServiceReservationReportSectionForm::DrawChart(QChart& chart, const TReportList& list)
+{
+    // One bar per service, the best-selling at the top: a horizontal chart
+    // draws its first category at the bottom, so the rows go in reversed.
+    auto* set = new QBarSet(tr("Total"));
+    QStringList services;
+    double most = 0;
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        const QStringList& values = list.Items(i)->Values();
+        const double total = tmStr::TextToFloatDef(values.value(3));
+        services << values.value(0);
+        *set << total;
+        most = std::max(most, total);
+    }
+    auto* series = new QHorizontalBarSeries;
+    series->append(set);
+    series->setLabelsVisible(true);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    chart.addSeries(series);
+
+    auto* axisY = new QBarCategoryAxis;
+    axisY->append(services);
+    chart.addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisY);
+
+    auto* axisX = new QValueAxis;
+    axisX->setTitleText(tr("Total"));
+    axisX->setLabelFormat(QStringLiteral("%.2f"));
+    axisX->setRange(0, std::max(most, 1.0));
+    axisX->applyNiceNumbers();
+    chart.addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
+}
