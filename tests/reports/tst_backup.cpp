@@ -1,0 +1,89 @@
+#include "DatabaseMaintenance.h"
+#include "DialogDriver.h"
+#include "PathUtils.h"
+#include "TestDatabase.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QWidget>
+#include <QtTest>
+
+// The Backup Database and Restore Database commands: file dialogs and messages.
+class TBackupCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void backupThroughSaveDialog()
+    {
+        TTestDatabase db;
+        QWidget owner;
+        TMessageRecorder messages;
+        const QString target = db.Folder() + QStringLiteral("/mine.bak");
+        QString suggested;
+        TModalDriver driver(QStringLiteral("BackupSaveDialog"), [&](QDialog& dialog) {
+            auto& files = static_cast<QFileDialog&>(dialog);
+            suggested = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            QCOMPARE(files.nameFilters(), QStringList{QStringLiteral("Tamrix Database Backup Files(*.bak)")});
+            files.selectFile(target);
+            dialog.accept(); // QFileDialog::accept, reached through the public base
+        });
+        BackupDatabase(&owner, db.Settings());
+
+        QVERIFY(driver.Ran());
+        QVERIFY2(QRegularExpression(QStringLiteral("^Kavrel\\d{14}")).match(suggested).hasMatch(), qPrintable(suggested));
+        QVERIFY(QFileInfo(target).size() > 0);
+        QCOMPARE(messages.Texts(EMessageKind::Information),
+                 QStringList{QStringLiteral("The backup operation has been completed successfully.")});
+        QCOMPARE(messages.Messages.constFirst().Owner, &owner);
+
+        // The same file again: refused, as it stands.
+        QFile first(target);
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        const QByteArray before = first.readAll();
+        first.close();
+        QVERIFY(!BackupDatabaseTo(&owner, db.Settings(), target));
+        QCOMPARE(messages.Messages.constLast().Text, QStringLiteral("Failed to backup, Please try again."));
+        QFile again(target);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), before);
+    }
+
+    void restoreMessages()
+    {
+        TTestDatabase db;
+        QWidget owner;
+        TMessageRecorder messages;
+        const QString backup = db.Folder() + QStringLiteral("/good.bak");
+        QVERIFY(BackupDatabaseTo(&owner, db.Settings(), backup));
+        const QDateTime when(QDate(2024, 5, 1), QTime(9, 0));
+
+        QVERIFY(RestoreDatabaseFrom(&owner, db.Settings(), backup, when));
+        QCOMPARE(messages.Messages.constLast().Text,
+                 QStringLiteral("The restore operation has been completed successfully, please restart the application."));
+        QCOMPARE(ReadDatabaseFileName(db.Folder() + QStringLiteral("/Config.ini")), QStringLiteral("BDB20240501090000.mdb"));
+
+        QVERIFY(!RestoreDatabaseFrom(&owner, db.Settings(), db.Folder() + QStringLiteral("/Config.ini"),
+                                     when.addSecs(1)));
+        QCOMPARE(messages.Messages.constLast().Text, QStringLiteral("Failed to restore, Please try again."));
+        QCOMPARE(ReadDatabaseFileName(db.Folder() + QStringLiteral("/Config.ini")), QStringLiteral("BDB20240501090000.mdb"));
+    }
+
+    void serverDatabaseIsLeftToItsAdministrator()
+    {
+        TConnectionSettings server;
+        server.Engine = TConnectionSettings::EEngine::PostgreSQL;
+        server.Host = QStringLiteral("127.0.0.1");
+        server.Database = QStringLiteral("kavrel");
+        QWidget owner;
+        TMessageRecorder messages;
+        BackupDatabase(&owner, server);  // no file dialog: a dialog left open would time the test out
+        RestoreDatabase(&owner, server);
+        QCOMPARE(messages.Messages.size(), 2);
+        for (const TMessage& message : messages.Messages)
+            QVERIFY2(message.Text.contains(QStringLiteral("server's administrator")), qPrintable(message.Text));
+    }
+};
+
+QTEST_MAIN(TBackupCommandsTest)
+#include "tst_backup.moc"
