@@ -39,7 +39,7 @@ TEditFormBase::TEditFormBase(const QString& objectName, QWidget* parent)
     layout->addLayout(buttons);
 
     connect(btnOK, &QPushButton::clicked, this, [this] {
-        if (CanSave()) // Enter reaches the default button even while it is disabled
+        if (CanSave()) // the rule holds however the click comes, not only through the enabled state
             btnOKClick();
     });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -253,6 +253,11 @@ void TestSetupSections::rights_gateCommandsKeysAndListeners()
         QCOMPARE(Child<QPushButton>(*section, "btnAdd")->isEnabled(), fullRights);
         QCOMPARE(Child<QPushButton>(*section, "btnDelete")->isEnabled(), fullRights);
 
+        // Export works whatever the rights.
+        TModalDriver exportDialog(QStringLiteral("ExportForm"), [](QDialog&) {});
+        Click(*section, "ExportImage");
+        QVERIFY(exportDialog.Ran());
+
         // The double click opens the editor exactly when Edit is enabled.
         TModalDriver edit(editor, [](QDialog&) {});
         emit section->Grid()->RecordDoubleClicked(0);
@@ -860,7 +865,7 @@ void TestSetupSections::users_newUserLogsInWithEmptyPasswordAndStartsUnavailable
     for (const char* name : {"Admin", "John"}) {
         TModalDriver add(QStringLiteral("SysUserEditForm"), [name](QDialog& dialog) {
             QCOMPARE(dialog.windowTitle(), QStringLiteral("Add User"));
-        QCOMPARE(dialog.focusWidget(), Child<QLineEdit>(dialog, "edtName"));
+            QCOMPARE(dialog.focusWidget(), Child<QLineEdit>(dialog, "edtName"));
             QVERIFY(!Child<QCheckBox>(dialog, "chkStatus")->isChecked());
             SetText(dialog, "edtName", QString::fromLatin1(name));
             SetText(dialog, "edtCode", QStringLiteral("J1"));
