@@ -102,6 +102,9 @@ void TLeadTimeReportSectionForm::DrawChart(QChart& chart, const TReportList& lis
     auto* axisX = new QBarCategoryAxis;
     axisX->setTitleText(tr("Lead Time (days)"));
     axisX->append(days);
+    // Many two-digit lead times side by side: sideways labels stay readable.
+    if (days.size() > 12)
+        axisX->setLabelsAngle(-90);
     chart.addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
 
