@@ -1,0 +1,147 @@
+#pragma once
+
+#include "LookupDSClasses.h"
+#include "ReservationRoomGuestDSClasses.h"
+#include "ReservationServiceDSClasses.h"
+
+#include <QDialog>
+#include <QMap>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+class TDataGrid;
+class TDateEdit;
+class TReservation;
+
+// Enters or changes one reservation: the guest and payment block, its rooms
+// with their guests and its services. Nights, counts and money amounts follow
+// every change; any real change of the stay drops the chosen rooms, which are
+// picked again for the new dates. OK writes the reservation, its lines and
+// its room nights in one transaction; a refused save keeps every input.
+class TReservationEditForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TReservationEditForm(QWidget* parent = nullptr);
+    ~TReservationEditForm() override;
+
+    // The reservation stays the caller's; lines, when given, are copied in.
+    void InitDialog(TReservation& reservation, const TReservationRoomGuestList* lines = nullptr);
+
+    const TReservationRoomGuestList& RoomGuests() const { return m_roomGuests; }
+    const TReservationServiceList& Services() const { return m_services; }
+
+    static const QString ColumnWidthSection; // "ReservationEdit"
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildGeneralGroup();
+    void BuildPaymentGroup();
+    void BuildCustomerGroup();
+    void BuildLineGroups();
+    void LoadCaptions();
+    void FillChoices();
+    void ShowStoredReservation();
+    void StartNewReservation(const TReservationRoomGuestList* lines);
+    void FillMoneyInputs();
+    void LoadLines();
+    void FillPayMethodChoice();
+
+    void RecalcSubtotal();
+    void RecalcBalance();
+    void MoneyInputChanged();
+    void ApplyStayChange(); // nights, and the lines dropped when the stay really changed
+    void edtCheckInDatePropertiesChange();
+    void edtCheckOutDatePropertiesChange();
+    void UpdateOK();
+    void UpdateLineButtons();
+    void btnPayMethodClick();
+    void btnRoomGuestAddClick();
+    void btnRoomGuestEditClick();
+    void btnRoomGuestDeleteClick();
+    void btnServiceAddClick();
+    void btnServiceEditClick();
+    void btnServiceDeleteClick();
+    void CopyInputsToReservation();
+    void btnOKClick();
+
+    TReservation* m_reservation = nullptr;
+    TReservationRoomGuestList m_roomGuests;
+    TReservationRoomGuestDataSource m_roomGuestSource;
+    TReservationServiceList m_services;
+    TReservationServiceDataSource m_serviceSource;
+    TLookupList m_payMethods;
+    bool m_loading = false;
+
+    // General Information
+    QGroupBox* grpGeneral;
+    QLineEdit* edtCode;
+    QComboBox* cbbStatus;
+    TDateEdit* edtCheckInDate;
+    QToolButton* btnCheckInToday;
+    TDateEdit* edtCheckOutDate;
+    QSpinBox* edtDayNum;
+    QSpinBox* edtRoomNum;
+    QComboBox* cbbHasCar;
+    TDateEdit* edtBookTime;
+    QToolButton* btnBookTimeToday;
+    QPlainTextEdit* memSpecialDetails;
+    // Payment Information
+    QGroupBox* grpPayment;
+    QComboBox* cbbPayMethod;
+    QToolButton* btnPayMethod;
+    QLineEdit* edtNameOnCard;
+    QLineEdit* edtCardNo;
+    QLineEdit* edtSecurityCode;
+    QComboBox* cbbExpireMonth;
+    QComboBox* cbbExpireYear;
+    QLineEdit* edtReferNo;
+    QLineEdit* edtInvoiceNo;
+    QDoubleSpinBox* edtTotal;
+    QDoubleSpinBox* edtDiscount;
+    QDoubleSpinBox* edtTax;
+    QDoubleSpinBox* edtFinalTotal;
+    QDoubleSpinBox* edtPaid;
+    QDoubleSpinBox* edtBalance;
+    // Customer Information
+    QGroupBox* grpCustomer;
+    QLineEdit* edtGuestTitle;
+    QLineEdit* edtFirstName;
+    QLineEdit* edtMiddleName;
+    QLineEdit* edtLastName;
+    QLineEdit* edtCompanyName;
+    QLineEdit* edtHouseNo;
+    QLineEdit* edtAddress1;
+    QLineEdit* edtAddress2;
+    QLineEdit* edtCity;
+    QLineEdit* edtCountry;
+    QLineEdit* edtPostCode;
+    QLineEdit* edtPhone;
+    QLineEdit* edtEmail;
+    // Lines
+    QGroupBox* grpRoomGuest;
+    QPushButton* btnRoomGuestAdd;
+    QPushButton* btnRoomGuestEdit;
+    QPushButton* btnRoomGuestDelete;
+    TDataGrid* RoomGuestTable;
+    QGroupBox* grpService;
+    QPushButton* btnServiceAdd;
+    QPushButton* btnServiceEdit;
+    QPushButton* btnServiceDelete;
+    TDataGrid* ServiceTable;
+
+    QPushButton* btnOK;
+    QPushButton* btnCancel;
+
+    QMap<QWidget*, QLabel*> m_labels; // each input's caption label
+};

@@ -1,0 +1,132 @@
+#include "ReservationRoomGuestEditFrm.h"
+
+#include "FormUtils.h"
+#include "GuidUtils.h"
+#include "ReservationRoomGuestDSClasses.h"
+#include "RoomSelectFrm.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace {
+constexpr int kMaxPersons = 999;
+
+QSpinBox* NewCountInput(const QString& objectName, int minimum, QWidget* parent)
+{
+    auto* input = new QSpinBox(parent);
+    input->setObjectName(objectName);
+    input->setRange(minimum, kMaxPersons);
+    return input;
+}
+} // namespace
+
+TReservationRoomGuestEditForm::TReservationRoomGuestEditForm(QWidget* parent)
+    : TEditFormBase(QStringLiteral("ReservationRoomGuestEditForm"), parent), edtRoom(new QLineEdit),
+      btnRoom(new QToolButton), edtRoomType(new QLineEdit(this)), edtGuestName(new QLineEdit(this)),
+      edtPhone(new QLineEdit(this)), edtEmail(new QLineEdit(this)),
+      edtAdultNum(NewCountInput(QStringLiteral("edtAdultNum"), 1, this)),
+      edtChildNum(NewCountInput(QStringLiteral("edtChildNum"), 0, this))
+{
+    edtRoom->setObjectName(QStringLiteral("edtRoom"));
+    btnRoom->setObjectName(QStringLiteral("btnRoom"));
+    edtRoomType->setObjectName(QStringLiteral("edtRoomType"));
+    edtGuestName->setObjectName(QStringLiteral("edtGuestName"));
+    edtPhone->setObjectName(QStringLiteral("edtPhone"));
+    edtEmail->setObjectName(QStringLiteral("edtEmail"));
+
+    auto* roomRow = new QWidget(this);
+    roomRow->setObjectName(QStringLiteral("pnlRoom"));
+    auto* roomLayout = new QHBoxLayout(roomRow);
+    roomLayout->setContentsMargins(0, 0, 0, 0);
+    roomLayout->addWidget(edtRoom, 1);
+    roomLayout->addWidget(btnRoom);
+
+    lblRoom = AddInput(QString(), roomRow);
+    lblRoom->setObjectName(QStringLiteral("lblRoom"));
+    lblRoom->setBuddy(btnRoom);
+    lblRoomType = AddInput(QString(), edtRoomType);
+    lblGuestName = AddInput(QString(), edtGuestName);
+    lblPhone = AddInput(QString(), edtPhone);
+    lblEmail = AddInput(QString(), edtEmail);
+    lblAdultNum = AddInput(QString(), edtAdultNum);
+    lblChildNum = AddInput(QString(), edtChildNum);
+
+    connect(edtRoom, &QLineEdit::textChanged, this, &TReservationRoomGuestEditForm::UpdateOK);
+    connect(edtGuestName, &QLineEdit::textChanged, this, &TReservationRoomGuestEditForm::UpdateOK);
+    connect(btnRoom, &QToolButton::clicked, this, &TReservationRoomGuestEditForm::btnRoomClick);
+}
+
+void TReservationRoomGuestEditForm::LoadCaptions()
+{
+    TEditFormBase::LoadCaptions();
+    lblRoom->setText(tr("Room"));
+    lblRoomType->setText(tr("Room Type"));
+    lblGuestName->setText(tr("Guest Name"));
+    lblPhone->setText(tr("Phone"));
+    lblEmail->setText(tr("Email"));
+    lblAdultNum->setText(tr("Adult Num"));
+    lblChildNum->setText(tr("Child Num"));
+    btnRoom->setText(QStringLiteral("..."));
+}
+
+void TReservationRoomGuestEditForm::InitDialog(TReservationRoomGuest& line,
+                                               const TReservationRoomGuestList& lines, const QDate& checkIn,
+                                               const QDate& checkOut)
+{
+    LoadCaptions();
+    SetReadOnlyLook(edtRoom, true);
+    SetReadOnlyLook(edtRoomType, true);
+    m_line = &line;
+    m_lines = &lines;
+    m_checkIn = checkIn;
+    m_checkOut = checkOut;
+    if (!line.ID().isEmpty()) {
+        setWindowTitle(tr("Edit Room-Guest"));
+        edtRoom->setText(line.Room());
+        edtRoomType->setText(line.RoomType());
+        edtGuestName->setText(line.GuestName());
+        edtPhone->setText(line.Phone());
+        edtEmail->setText(line.Email());
+        edtAdultNum->setValue(line.AdultNum());
+        edtChildNum->setValue(line.ChildNum());
+    } else {
+        setWindowTitle(tr("Add Room-Guest"));
+        edtGuestName->setText(tr("No Name"));
+    }
+    UpdateOK();
+}
+
+bool TReservationRoomGuestEditForm::CanSave() const
+{
+    return !edtRoom->text().isEmpty() && !edtGuestName->text().trimmed().isEmpty();
+}
+
+void TReservationRoomGuestEditForm::btnRoomClick()
+{
+    TRoom room;
+    TRoomSelectForm picker(this);
+    picker.InitDialog(room, m_line->ReservationID(), m_checkIn, m_checkOut, *m_lines);
+    if (picker.exec() != QDialog::Accepted)
+        return;
+    m_line->SetRoomID(room.ID());
+    m_line->SetRoom(room.Name());
+    m_line->SetRoomTypeID(room.RoomTypeID());
+    m_line->SetRoomType(room.RoomType());
+    m_line->SetRate(room.Rate());
+    edtRoom->setText(room.Name());
+    edtRoomType->setText(room.RoomType());
+}
+
+void TReservationRoomGuestEditForm::btnOKClick()
+{
+    m_line->SetGuestName(edtGuestName->text());
+    m_line->SetPhone(edtPhone->text());
+    m_line->SetEmail(edtEmail->text());
+    m_line->SetAdultNum(edtAdultNum->value());
+    m_line->SetChildNum(edtChildNum->value());
+    m_line->SetID(NewGuidText());
+    accept();
+}

@@ -1,0 +1,137 @@
+#include "ReservationServiceEditFrm.h"
+
+#include "Application.h"
+#include "DateEdit.h"
+#include "FormUtils.h"
+#include "GuidUtils.h"
+#include "ReservationServiceDSClasses.h"
+#include "ServiceSelectFrm.h"
+#include "tmStr.h"
+
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+constexpr int kMaxQuantity = 999999;
+}
+
+TReservationServiceEditForm::TReservationServiceEditForm(QWidget* parent)
+    : TEditFormBase(QStringLiteral("ReservationServiceEditForm"), parent), edtService(new QLineEdit),
+      btnService(new QToolButton), edtRate(NewMoneyInput(QStringLiteral("edtRate"), this)),
+      edtQuantity(new QSpinBox(this)), edtTotal(NewMoneyInput(QStringLiteral("edtTotal"), this)),
+      edtServiceTime(new TDateEdit(this))
+{
+    edtService->setObjectName(QStringLiteral("edtService"));
+    btnService->setObjectName(QStringLiteral("btnService"));
+    edtQuantity->setObjectName(QStringLiteral("edtQuantity"));
+    edtServiceTime->setObjectName(QStringLiteral("edtServiceTime"));
+    edtQuantity->setRange(1, kMaxQuantity);
+
+    auto* serviceRow = new QWidget(this);
+    serviceRow->setObjectName(QStringLiteral("pnlService"));
+    auto* serviceLayout = new QHBoxLayout(serviceRow);
+    serviceLayout->setContentsMargins(0, 0, 0, 0);
+    serviceLayout->addWidget(edtService, 1);
+    serviceLayout->addWidget(btnService);
+
+    lblService = AddInput(QString(), serviceRow);
+    lblService->setObjectName(QStringLiteral("lblService"));
+    lblService->setBuddy(edtService);
+    lblRate = AddInput(QString(), edtRate);
+    lblQuantity = AddInput(QString(), edtQuantity);
+    lblTotal = AddInput(QString(), edtTotal);
+    lblServiceTime = AddInput(QString(), edtServiceTime);
+
+    edtService->installEventFilter(this);
+    connect(edtService, &QLineEdit::textChanged, this, &TReservationServiceEditForm::UpdateOK);
+    connect(btnService, &QToolButton::clicked, this, &TReservationServiceEditForm::btnServiceClick);
+    connect(edtRate, &QDoubleSpinBox::valueChanged, this, &TReservationServiceEditForm::RecalcTotal);
+    connect(edtQuantity, &QSpinBox::valueChanged, this, &TReservationServiceEditForm::RecalcTotal);
+}
+
+void TReservationServiceEditForm::LoadCaptions()
+{
+    TEditFormBase::LoadCaptions();
+    lblService->setText(tr("Service"));
+    lblRate->setText(tr("Rate"));
+    lblQuantity->setText(tr("Quantity"));
+    lblTotal->setText(tr("Total"));
+    lblServiceTime->setText(tr("Time"));
+    btnService->setText(QStringLiteral("..."));
+}
+
+void TReservationServiceEditForm::InitDialog(TReservationService& line)
+{
+    LoadCaptions();
+    SetReadOnlyLook(edtService, true);
+    SetReadOnlyLook(edtRate, true);
+    SetReadOnlyLook(edtTotal, true);
+    m_line = &line;
+    if (!line.ID().isEmpty()) {
+        setWindowTitle(tr("Edit Service"));
+        edtService->setText(line.Service());
+        edtRate->setValue(line.Rate());
+        edtQuantity->setValue(line.Quantity());
+        edtTotal->setValue(line.Total()); // the stored total is what is shown
+        edtServiceTime->setDate(tmStr::SqlTextToDateTime(line.ServiceTime()).date());
+    } else {
+        setWindowTitle(tr("Add Service"));
+        edtServiceTime->setDate(QDate::currentDate());
+        RecalcTotal();
+    }
+    UpdateOK();
+}
+
+bool TReservationServiceEditForm::CanSave() const
+{
+    return !edtService->text().isEmpty();
+}
+
+void TReservationServiceEditForm::RecalcTotal()
+{
+    edtTotal->setValue(edtRate->value() * edtQuantity->value());
+}
+
+// A character typed into the read-only Service opens the picker.
+bool TReservationServiceEditForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edtService && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+            // Out of the key handler, so the picker's own loop does not run inside it.
+            QTimer::singleShot(0, this, &TReservationServiceEditForm::btnServiceClick);
+            return true;
+        }
+    }
+    return TEditFormBase::eventFilter(watched, event);
+}
+
+void TReservationServiceEditForm::btnServiceClick()
+{
+    TService service;
+    TServiceSelectForm picker(this);
+    picker.InitDialog(service);
+    if (picker.exec() != QDialog::Accepted)
+        return;
+    m_line->SetServiceID(service.ID());
+    m_line->SetService(service.Name());
+    m_line->SetRate(service.Rate());
+    edtService->setText(service.Name());
+    edtRate->setValue(service.Rate());
+    RecalcTotal(); // also when the rate is the same as before
+}
+
+void TReservationServiceEditForm::btnOKClick()
+{
+    m_line->SetQuantity(edtQuantity->value());
+    m_line->SetTotal(edtTotal->value());
+    m_line->SetServiceTime(edtServiceTime->date().toString(QLatin1String(kShortDateFormat)));
+    m_line->SetID(NewGuidText());
+    accept();
+}

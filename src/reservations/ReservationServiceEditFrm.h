@@ -1,0 +1,47 @@
+#pragma once
+
+#include "EditFormBase.h"
+
+class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
+class QToolButton;
+class TDateEdit;
+class TReservationService;
+
+// Edits one service line: the service comes from the service picker (the
+// "..." button, or any character typed into Service), the total follows the
+// rate and quantity. Every OK gives the line a fresh ID.
+class TReservationServiceEditForm : public TEditFormBase
+{
+    Q_OBJECT
+
+public:
+    explicit TReservationServiceEditForm(QWidget* parent = nullptr);
+
+    void InitDialog(TReservationService& line);
+
+protected:
+    void LoadCaptions() override;
+    bool CanSave() const override;
+    void btnOKClick() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void btnServiceClick();
+    void RecalcTotal();
+
+    TReservationService* m_line = nullptr;
+
+    QLineEdit* edtService;
+    QToolButton* btnService;
+    QDoubleSpinBox* edtRate;
+    QSpinBox* edtQuantity;
+    QDoubleSpinBox* edtTotal;
+    TDateEdit* edtServiceTime;
+    QLabel* lblService;
+    QLabel* lblRate;
+    QLabel* lblQuantity;
+    QLabel* lblTotal;
+    QLabel* lblServiceTime;
+};

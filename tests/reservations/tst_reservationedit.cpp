@@ -1,0 +1,600 @@
+// The reservation editor, its line editors and the two pickers on a fresh
+// database: numbering, dates, money, the rooms a picker offers, and a save
+// refused because a room was taken meanwhile.
+
+#include "AppGlobals.h"
+#include "ConfigManagerClasses.h"
+#include "DataGrid.h"
+#include "DateEdit.h"
+#include "DialogDriver.h"
+#include "FrameManager.h"
+#include "ReservationDSClasses.h"
+#include "ReservationEditFrm.h"
+#include "ReservationRoomGuestEditFrm.h"
+#include "ReservationServiceEditFrm.h"
+#include "ResourceManagerClasses.h"
+#include "RoomDSClasses.h"
+#include "RoomSelectFrm.h"
+#include "RoomTypeDSClasses.h"
+#include "ServiceDSClasses.h"
+#include "ServiceSelectFrm.h"
+#include "TestDatabase.h"
+#include "tmStr.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+template <class W> W* Child(const QObject& parent, const char* name)
+{
+    auto* child = parent.findChild<W*>(QString::fromLatin1(name));
+    if (!child)
+        qFatal("No child %s in %s", name, qPrintable(parent.objectName()));
+    return child;
+}
+
+double Money(const QObject& form, const char* name)
+{
+    return Child<QDoubleSpinBox>(form, name)->value();
+}
+int Whole(const QObject& form, const char* name)
+{
+    return Child<QSpinBox>(form, name)->value();
+}
+QDate DateIn(const QObject& form, const char* name)
+{
+    return Child<TDateEdit>(form, name)->date();
+}
+bool Enabled(const QObject& form, const char* name)
+{
+    return Child<QWidget>(form, name)->isEnabled();
+}
+void Click(const QObject& form, const char* name)
+{
+    Child<QAbstractButton>(form, name)->click();
+}
+
+// The first column as the grid shows it, top to bottom.
+QStringList Shown(TDataGrid& grid)
+{
+    QStringList texts;
+    const QAbstractItemModel* model = grid.View()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts << model->index(row, 0).data().toString();
+    return texts;
+}
+
+// Loads a picker's list at once (F5) and takes its first row.
+void PickFirst(QDialog& picker)
+{
+    Child<QAction>(picker, "QueryAction")->trigger();
+    Click(picker, "btnOK");
+}
+
+QDate Today()
+{
+    return QDate::currentDate();
+}
+
+// A session with the money formats and column widths of a Config.ini in the
+// database folder, and a small hotel: rooms 101 to 104 of one type.
+class TSession
+{
+public:
+    TSession()
+    {
+        m_dataModule = std::make_unique<TMainDataModule>(Db.Settings());
+        FrameManager = std::make_unique<TFrameManager>(*m_dataModule);
+        ResourceManager = std::make_unique<TResourceManager>(Db.Folder() + QStringLiteral("/Config.ini"));
+        ConfigManager = std::make_unique<TConfigManager>(Db.Folder() + QStringLiteral("/Config.ini"));
+        TRoomType type;
+        type.SetName(QStringLiteral("Double"));
+        type.SetRate(50);
+        FrameManager->SaveRoomType(type);
+        for (const char* name : {"101", "102", "103", "104"}) {
+            TRoom room;
+            room.SetName(QLatin1String(name));
+            room.SetRoomTypeID(type.ID());
+            room.SetRoomType(type.Name());
+            room.SetRate(type.Rate());
+            FrameManager->SaveRoom(room);
+            Rooms.insert(room.Name(), room);
+        }
+    }
+    ~TSession()
+    {
+        ConfigManager.reset();
+        ResourceManager.reset();
+        FrameManager.reset();
+        m_dataModule.reset();
+    }
+
+    std::unique_ptr<TReservationRoomGuest> Line(const char* room, double rate)
+    {
+        TRoom copy = Rooms.value(QLatin1String(room));
+        copy.SetRate(rate);
+        return NewRoomGuestLine(copy, QStringLiteral("No Name"));
+    }
+
+    // A reservation stored with its lines and room nights, as an editor's OK leaves it.
+    TReservation Book(const QStringList& rooms, const QDate& checkIn, const QDate& checkOut,
+                      int status = StatusPending)
+    {
+        TReservation reservation;
+        reservation.SetCode(QStringLiteral("R%1").arg(++m_booked));
+        reservation.SetStatus(status);
+        reservation.SetCheckInDate(tmStr::DateToSqlText(checkIn));
+        reservation.SetCheckOutDate(tmStr::DateToSqlText(checkOut));
+        reservation.SetBookTime(tmStr::DateToSqlText(Today()));
+        FrameManager->SaveReservation(reservation);
+        TReservationRoomGuestList lines;
+        for (const QString& room : rooms)
+            lines.Add(Line(qPrintable(room), 50));
+        FrameManager->SaveReservationRoomGuests(lines, reservation);
+        return reservation;
+    }
+
+    int Count(const char* table)
+    {
+        return Db.Scalar(QStringLiteral("Select count(*) From %1").arg(QLatin1String(table))).toInt();
+    }
+
+    // An editor shown as its caller shows it, its grids' adapters under model testers.
+    std::unique_ptr<TReservationEditForm> OpenEditor(TReservation& reservation,
+                                                     const TReservationRoomGuestList* lines = nullptr)
+    {
+        auto editor = std::make_unique<TReservationEditForm>();
+        editor->InitDialog(reservation, lines);
+        for (const char* grid : {"RoomGuestTable", "ServiceTable"})
+            m_testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                Child<TDataGrid>(*editor, grid)->DataSource(),
+                QAbstractItemModelTester::FailureReportingMode::QtTest));
+        editor->show();
+        return editor;
+    }
+
+    TTestDatabase Db;
+    QMap<QString, TRoom> Rooms;
+
+private:
+    std::unique_ptr<TMainDataModule> m_dataModule;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
+    int m_booked = 0;
+};
+
+} // namespace
+
+class TestReservationEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { KAVREL_SKIP_WITHOUT_SERVER(); }
+
+    void roomPicker_offersFreeRoomsNotOnLines_data();
+    void roomPicker_offersFreeRoomsNotOnLines();
+    void roomPicker_loadsAfterInputDelayAndArrowsMoveInGrid();
+    void roomGuestEditor_pickSetsRoomAndRateAndOKGivesFreshID();
+    void serviceEditor_totalFollowsRateAndQuantity();
+
+    void editor_numbersNewReservationsAndCancelWritesNothing();
+    void editor_workedMoneyExampleIsSavedInOneGo();
+    void editor_storedAmountsShownUnchanged();
+    void editor_singleCellGivesZeroNights();
+    void editor_dateRules_data();
+    void editor_dateRules();
+    void editor_statusDecidesRoomNights_data();
+    void editor_statusDecidesRoomNights();
+    void editor_lineButtonsFollowSelection();
+    void editor_roomTakenMeanwhileIsRefusedAndKeepsDialog();
+};
+
+void TestReservationEdit::roomPicker_offersFreeRoomsNotOnLines_data()
+{
+    QTest::addColumn<int>("checkInOffset");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("offered");
+
+    // 101 is on a line; 102 is held by another reservation for tomorrow;
+    // 103 is held by the reservation being edited.
+    QTest::newRow("stay ahead: other reservation's room left out, own offered")
+        << 1 << QString() << QStringList{"103", "104"};
+    QTest::newRow("stay began in the past: no room left out for being held")
+        << -1 << QString() << QStringList{"102", "103", "104"};
+    QTest::newRow("filter matching nothing") << 1 << QStringLiteral("zzz") << QStringList();
+}
+
+void TestReservationEdit::roomPicker_offersFreeRoomsNotOnLines()
+{
+    QFETCH(int, checkInOffset);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, offered);
+    TSession session;
+    session.Book({"102"}, Today().addDays(1), Today().addDays(2));
+    const TReservation own = session.Book({"103"}, Today().addDays(1), Today().addDays(3));
+    TReservationRoomGuestList lines;
+    lines.Add(session.Line("101", 50));
+
+    TRoom chosen;
+    TRoomSelectForm picker;
+    picker.InitDialog(chosen, own.ID(), Today().addDays(checkInOffset), Today().addDays(3), lines);
+    QAbstractItemModelTester tester(picker.Grid()->DataSource(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    Child<QLineEdit>(picker, "edtFilter")->setText(filter);
+    Child<QAction>(picker, "QueryAction")->trigger();
+
+    QCOMPARE(Shown(*picker.Grid()), offered);
+    QCOMPARE(Enabled(picker, "btnOK"), !offered.isEmpty());
+    emit picker.Grid()->RecordDoubleClicked(-1); // a double-click on an empty grid does nothing harmful
+    QCOMPARE(chosen.ID().isEmpty(), offered.isEmpty());
+}
+
+void TestReservationEdit::roomPicker_loadsAfterInputDelayAndArrowsMoveInGrid()
+{
+    TSession session;
+    TReservationRoomGuestList lines;
+    TRoom chosen;
+    TRoomSelectForm picker;
+    picker.InitDialog(chosen, QString(), Today(), Today().addDays(1), lines);
+    picker.show();
+    QCOMPARE(picker.Grid()->RecordCount(), 0); // nothing until the delay has passed
+    QTRY_COMPARE_WITH_TIMEOUT(picker.Grid()->RecordCount(), 4, 3000);
+
+    auto* filter = Child<QLineEdit>(picker, "edtFilter");
+    QTest::keyClick(filter, Qt::Key_Down);
+    QTest::keyClick(filter, Qt::Key_Down);
+    QTest::keyClick(filter, Qt::Key_Up);
+    QTest::keyClicks(filter, "10");
+    QCOMPARE(filter->text(), QStringLiteral("10"));
+    Click(picker, "btnOK");
+    QCOMPARE(chosen.Name(), QStringLiteral("102"));
+}
+
+void TestReservationEdit::roomGuestEditor_pickSetsRoomAndRateAndOKGivesFreshID()
+{
+    TSession session;
+    TReservationRoomGuestList lines;
+    TReservationRoomGuest line;
+    TReservationRoomGuestEditForm editor;
+    editor.InitDialog(line, lines, Today(), Today().addDays(2));
+    editor.show();
+    QCOMPARE(editor.windowTitle(), QStringLiteral("Add Room-Guest"));
+    QCOMPARE(Child<QLineEdit>(editor, "edtGuestName")->text(), QStringLiteral("No Name"));
+    QVERIFY(!Enabled(editor, "btnOK"));
+
+    TModalDriver picker(QStringLiteral("RoomSelectForm"), PickFirst);
+    Click(editor, "btnRoom");
+    QVERIFY(picker.Ran());
+    QCOMPARE(line.Room(), QStringLiteral("101"));
+    QCOMPARE(line.RoomID(), session.Rooms.value(QStringLiteral("101")).ID());
+    QCOMPARE(line.Rate(), 50.0);
+    QCOMPARE(Child<QLineEdit>(editor, "edtRoomType")->text(), QStringLiteral("Double"));
+    QVERIFY(Enabled(editor, "btnOK"));
+
+    Child<QLineEdit>(editor, "edtGuestName")->setText(QStringLiteral("   "));
+    QVERIFY(!Enabled(editor, "btnOK"));
+    Child<QLineEdit>(editor, "edtGuestName")->setText(QStringLiteral(" Ann Lee "));
+    Child<QSpinBox>(editor, "edtAdultNum")->setValue(2);
+    Click(editor, "btnOK");
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    QCOMPARE(line.GuestName(), QStringLiteral(" Ann Lee "));
+    QCOMPARE(line.AdultNum(), 2);
+    QCOMPARE(line.ID().size(), 38);
+
+    // Editing gives a fresh ID again.
+    const QString firstId = line.ID();
+    TReservationRoomGuestEditForm again;
+    again.InitDialog(line, lines, Today(), Today().addDays(2));
+    QCOMPARE(again.windowTitle(), QStringLiteral("Edit Room-Guest"));
+    Click(again, "btnOK");
+    QVERIFY(line.ID() != firstId);
+}
+
+void TestReservationEdit::serviceEditor_totalFollowsRateAndQuantity()
+{
+    TSession session;
+    for (const auto& [name, rate] : {std::pair{"Breakfast", 12.5}, std::pair{"Parking", 7.0}}) {
+        TService service;
+        service.SetName(QLatin1String(name));
+        service.SetServiceType(QStringLiteral("Food"));
+        service.SetRate(rate);
+        FrameManager->SaveService(service);
+    }
+    TReservationService line;
+    TReservationServiceEditForm editor;
+    editor.InitDialog(line);
+    editor.show();
+    QCOMPARE(DateIn(editor, "edtServiceTime"), Today());
+    QVERIFY(!Enabled(editor, "btnOK"));
+
+    TModalDriver picker(QStringLiteral("ServiceSelectForm"), PickFirst);
+    Click(editor, "btnService");
+    QVERIFY(picker.Ran());
+    QCOMPARE(line.Service(), QStringLiteral("Breakfast"));
+    Child<QSpinBox>(editor, "edtQuantity")->setValue(3);
+    QCOMPARE(Money(editor, "edtTotal"), 37.5);
+    Child<QSpinBox>(editor, "edtQuantity")->setValue(4);
+    QCOMPARE(Money(editor, "edtTotal"), 50.0);
+
+    // Another service replaces the rate; the quantity stays.
+    TModalDriver second(QStringLiteral("ServiceSelectForm"), [](QDialog& dialog) {
+        Child<QAction>(dialog, "QueryAction")->trigger();
+        QTest::keyClick(Child<QLineEdit>(dialog, "edtFilter"), Qt::Key_Down);
+        Click(dialog, "btnOK");
+    });
+    Click(editor, "btnService");
+    QVERIFY(second.Ran());
+    QCOMPARE(line.Service(), QStringLiteral("Parking"));
+    QCOMPARE(Money(editor, "edtTotal"), 28.0);
+    Click(editor, "btnOK");
+    QCOMPARE(line.Quantity(), 4);
+    QCOMPARE(line.Total(), 28.0);
+    QCOMPARE(line.ServiceTime(), tmStr::DateToSqlText(Today()));
+    QCOMPARE(line.ID().size(), 38);
+}
+
+void TestReservationEdit::editor_numbersNewReservationsAndCancelWritesNothing()
+{
+    TSession session;
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    QStringList codes;
+    for (int i = 0; i < 3; ++i) {
+        TReservation reservation;
+        auto editor = session.OpenEditor(reservation);
+        codes << Child<QLineEdit>(*editor, "edtCode")->text();
+        if (i == 0) {
+            QCOMPARE(editor->windowTitle(), QStringLiteral("Add Reservation"));
+            QCOMPARE(DateIn(*editor, "edtCheckInDate"), Today());
+            QCOMPARE(DateIn(*editor, "edtCheckOutDate"), Today().addDays(1));
+            QCOMPARE(Whole(*editor, "edtDayNum"), 1);
+            QCOMPARE(DateIn(*editor, "edtBookTime"), Today());
+            QCOMPARE(Child<QComboBox>(*editor, "cbbStatus")->currentText(), QStringLiteral("Pending"));
+            QCOMPARE(Child<QComboBox>(*editor, "cbbHasCar")->currentText(), QStringLiteral("No"));
+            QCOMPARE(Money(*editor, "edtFinalTotal"), 0.0);
+            QVERIFY(Enabled(*editor, "btnOK"));
+        }
+        Click(*editor, "btnCancel");
+    }
+    QCOMPARE(codes, QStringList({day + "0001", day + "0002", day + "0003"}));
+    QCOMPARE(session.Count("Reservation"), 0);
+}
+
+void TestReservationEdit::editor_workedMoneyExampleIsSavedInOneGo()
+{
+    TSession session;
+    TService breakfast;
+    breakfast.SetName(QStringLiteral("Breakfast"));
+    breakfast.SetRate(15);
+    FrameManager->SaveService(breakfast);
+
+    TReservation reservation;
+    reservation.SetCheckInDate(tmStr::DateToSqlText(Today().addDays(1)));
+    reservation.SetCheckOutDate(tmStr::DateToSqlText(Today().addDays(4)));
+    TReservationRoomGuestList lines;
+    lines.Add(session.Line("101", 50));
+    lines.Add(session.Line("102", 70));
+    auto editor = session.OpenEditor(reservation, &lines);
+    QCOMPARE(Whole(*editor, "edtDayNum"), 3);
+    QCOMPARE(Whole(*editor, "edtRoomNum"), 2);
+
+    TModalDriver lineEditor(QStringLiteral("ReservationServiceEditForm"), [](QDialog& dialog) {
+        Child<QSpinBox>(dialog, "edtQuantity")->setValue(2);
+        Click(dialog, "btnService");
+        Click(dialog, "btnOK");
+    });
+    TModalDriver picker(QStringLiteral("ServiceSelectForm"), PickFirst);
+    Click(*editor, "btnServiceAdd");
+    QVERIFY(lineEditor.Ran());
+    QVERIFY(picker.Ran());
+
+    Child<QDoubleSpinBox>(*editor, "edtDiscount")->setValue(40);
+    Child<QDoubleSpinBox>(*editor, "edtTax")->setValue(19.5);
+    Child<QDoubleSpinBox>(*editor, "edtPaid")->setValue(100);
+    QCOMPARE(reservation.RoomTotal(), 360.0);
+    QCOMPARE(reservation.ServiceTotal(), 30.0);
+    QCOMPARE(Money(*editor, "edtTotal"), 390.0);
+    QCOMPARE(Money(*editor, "edtFinalTotal"), 369.5);
+    QCOMPARE(Money(*editor, "edtBalance"), 269.5);
+    QCOMPARE(reservation.Balance(), 269.5);
+
+    Click(*editor, "btnOK");
+    QCOMPARE(editor->result(), int(QDialog::Accepted));
+    QVERIFY(!reservation.ID().isEmpty());
+    QCOMPARE(
+        session.Db
+            .Scalar(QStringLiteral("Select FinalTotal From Reservation Where ID = ?"), {reservation.ID()})
+            .toDouble(),
+        369.5);
+    QCOMPARE(session.Count("ReservationRoomGuest"), 2);
+    QCOMPARE(session.Count("RoomOccupation"), 6);
+    QCOMPARE(session.Count("ReservationService"), 1);
+}
+
+void TestReservationEdit::editor_storedAmountsShownUnchanged()
+{
+    TSession session;
+    TReservation stored = session.Book({"101"}, Today().addDays(1), Today().addDays(3));
+    stored.SetDiscount(10);
+    stored.SetTax(5);
+    stored.SetPaid(50);
+    FrameManager->SaveReservation(stored);
+
+    TReservation copy;
+    copy.CopyFrom(stored);
+    auto editor = session.OpenEditor(copy);
+    QCOMPARE(editor->windowTitle(), QStringLiteral("Edit Reservation"));
+    QCOMPARE(Money(*editor, "edtDiscount"), 10.0);
+    QCOMPARE(Money(*editor, "edtTax"), 5.0);
+    QCOMPARE(Money(*editor, "edtPaid"), 50.0);
+    QCOMPARE(Money(*editor, "edtTotal"), 100.0); // one room at 50 for 2 nights
+    QCOMPARE(Money(*editor, "edtFinalTotal"), 95.0);
+    QCOMPARE(Money(*editor, "edtBalance"), 45.0);
+    QCOMPARE(copy.Discount(), 10.0);
+    QCOMPARE(Child<TDataGrid>(*editor, "RoomGuestTable")->RecordCount(), 1);
+}
+
+void TestReservationEdit::editor_singleCellGivesZeroNights()
+{
+    TSession session;
+    TReservation reservation;
+    reservation.SetCheckInDate(tmStr::DateToSqlText(Today().addDays(2)));
+    reservation.SetCheckOutDate(reservation.CheckInDate());
+    TReservationRoomGuestList lines;
+    lines.Add(session.Line("101", 50));
+    auto editor = session.OpenEditor(reservation, &lines);
+    QCOMPARE(Whole(*editor, "edtDayNum"), 0);
+    QCOMPARE(Whole(*editor, "edtRoomNum"), 1);
+    QCOMPARE(reservation.RoomTotal(), 0.0);
+    QCOMPARE(Money(*editor, "edtTotal"), 0.0);
+}
+
+void TestReservationEdit::editor_dateRules_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("moveTo");
+    QTest::addColumn<int>("checkIn");
+    QTest::addColumn<int>("checkOut");
+    QTest::addColumn<int>("rooms");
+
+    // The stay starts as today to today + 2 with one room (days from today).
+    QTest::newRow("check-in yesterday is set back to today, rooms kept")
+        << "edtCheckInDate" << -1 << 0 << 2 << 1;
+    QTest::newRow("check-in tomorrow drops rooms") << "edtCheckInDate" << 1 << 1 << 2 << 0;
+    QTest::newRow("check-in onto check-out pushes check-out") << "edtCheckInDate" << 2 << 2 << 3 << 0;
+    QTest::newRow("check-in past check-out pushes check-out") << "edtCheckInDate" << 5 << 5 << 6 << 0;
+    QTest::newRow("check-out onto check-in is pushed a day on") << "edtCheckOutDate" << 0 << 0 << 1 << 0;
+    QTest::newRow("check-out later drops rooms") << "edtCheckOutDate" << 4 << 0 << 4 << 0;
+}
+
+void TestReservationEdit::editor_dateRules()
+{
+    QFETCH(QString, input);
+    QFETCH(int, moveTo);
+    QFETCH(int, checkIn);
+    QFETCH(int, checkOut);
+    QFETCH(int, rooms);
+    TSession session;
+    TReservation reservation;
+    reservation.SetCheckInDate(tmStr::DateToSqlText(Today()));
+    reservation.SetCheckOutDate(tmStr::DateToSqlText(Today().addDays(2)));
+    TReservationRoomGuestList lines;
+    lines.Add(session.Line("101", 50));
+    lines.Items(0)->SetChildNum(1);
+    auto editor = session.OpenEditor(reservation, &lines);
+    QCOMPARE(reservation.RoomTotal(), 100.0);
+
+    Child<TDateEdit>(*editor, qPrintable(input))->setDate(Today().addDays(moveTo));
+
+    QCOMPARE(DateIn(*editor, "edtCheckInDate"), Today().addDays(checkIn));
+    QCOMPARE(DateIn(*editor, "edtCheckOutDate"), Today().addDays(checkOut));
+    QCOMPARE(Whole(*editor, "edtDayNum"), checkOut - checkIn);
+    QCOMPARE(Whole(*editor, "edtRoomNum"), rooms);
+    QCOMPARE(Child<TDataGrid>(*editor, "RoomGuestTable")->RecordCount(), rooms);
+    QCOMPARE(reservation.AdultNum(), rooms);
+    QCOMPARE(reservation.ChildNum(), rooms);
+    QCOMPARE(reservation.RoomTotal(), rooms * 50.0 * (checkOut - checkIn));
+}
+
+void TestReservationEdit::editor_statusDecidesRoomNights_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("nights");
+    QTest::newRow("confirmed holds its room nights") << int(StatusConfirmed) << 2;
+    QTest::newRow("cancel frees the rooms") << int(StatusCancel) << 0;
+}
+
+void TestReservationEdit::editor_statusDecidesRoomNights()
+{
+    QFETCH(int, status);
+    QFETCH(int, nights);
+    TSession session;
+    TReservation stored = session.Book({"101"}, Today().addDays(1), Today().addDays(3));
+    TReservation copy;
+    copy.CopyFrom(stored);
+    auto editor = session.OpenEditor(copy);
+    Child<QComboBox>(*editor, "cbbStatus")->setCurrentIndex(status);
+    Click(*editor, "btnOK");
+    QCOMPARE(editor->result(), int(QDialog::Accepted));
+    QCOMPARE(session.Count("RoomOccupation"), nights);
+    QCOMPARE(session.Count("Reservation"), 1);
+    QCOMPARE(session.Db.Scalar(QStringLiteral("Select Status From Reservation")).toInt(), status);
+}
+
+void TestReservationEdit::editor_lineButtonsFollowSelection()
+{
+    TSession session;
+    TReservation reservation;
+    reservation.SetCheckInDate(tmStr::DateToSqlText(Today().addDays(1)));
+    reservation.SetCheckOutDate(tmStr::DateToSqlText(Today().addDays(2)));
+    TReservationRoomGuestList lines;
+    lines.Add(session.Line("101", 50));
+    auto editor = session.OpenEditor(reservation, &lines);
+    QVERIFY(Enabled(*editor, "btnRoomGuestEdit"));
+    QVERIFY(!Enabled(*editor, "btnServiceEdit"));
+
+    // Editing and cancelling leaves the line as it was.
+    TModalDriver cancelled(QStringLiteral("ReservationRoomGuestEditForm"), [](QDialog& dialog) {
+        Child<QLineEdit>(dialog, "edtGuestName")->setText(QStringLiteral("Changed"));
+        Click(dialog, "btnCancel");
+    });
+    Click(*editor, "btnRoomGuestEdit");
+    QVERIFY(cancelled.Ran());
+    QCOMPARE(editor->RoomGuests().Items(0)->GuestName(), QStringLiteral("No Name"));
+
+    TMessageRecorder answers(true);
+    Click(*editor, "btnRoomGuestDelete");
+    QCOMPARE(answers.Texts(EMessageKind::Question),
+             QStringList{QStringLiteral("Are you sure you want to delete this room-guest?")});
+    QCOMPARE(editor->RoomGuests().Count(), 0);
+    QVERIFY(!Enabled(*editor, "btnRoomGuestEdit"));
+    QVERIFY(!Enabled(*editor, "btnRoomGuestDelete"));
+    QCOMPARE(Whole(*editor, "edtRoomNum"), 0);
+}
+
+void TestReservationEdit::editor_roomTakenMeanwhileIsRefusedAndKeepsDialog()
+{
+    TSession session;
+    TReservation reservation;
+    reservation.SetCheckInDate(tmStr::DateToSqlText(Today().addDays(1)));
+    reservation.SetCheckOutDate(tmStr::DateToSqlText(Today().addDays(3)));
+    TReservationRoomGuestList lines;
+    lines.Add(session.Line("101", 50));
+    auto editor = session.OpenEditor(reservation, &lines);
+    Child<QLineEdit>(*editor, "edtLastName")->setText(QStringLiteral("Lee"));
+
+    // Another desk books the same room for the second night.
+    const TReservation other = session.Book({"101"}, Today().addDays(2), Today().addDays(3));
+
+    TMessageRecorder messages;
+    Click(*editor, "btnOK");
+    const QStringList errors = messages.Texts(EMessageKind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QStringLiteral("101")), qPrintable(errors.first()));
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->result(), int(QDialog::Rejected));
+    QCOMPARE(Child<QLineEdit>(*editor, "edtLastName")->text(), QStringLiteral("Lee"));
+    QCOMPARE(editor->RoomGuests().Count(), 1);
+    QVERIFY(reservation.ID().isEmpty());
+    QCOMPARE(session.Count("Reservation"), 1);
+    QCOMPARE(session.Count("ReservationRoomGuest"), 1);
+    QCOMPARE(session.Count("RoomOccupation"), 1);
+
+    // Once the room is free again, the same dialog saves.
+    FrameManager->DeleteReservation(other.ID());
+    Click(*editor, "btnOK");
+    QCOMPARE(editor->result(), int(QDialog::Accepted));
+    QCOMPARE(session.Db.Scalar(QStringLiteral("Select count(*) From Reservation Where IsDelete = 0")).toInt(),
+             1);
+    QCOMPARE(session.Count("RoomOccupation"), 2);
+}
+
+QTEST_MAIN(TestReservationEdit)
+#include "tst_reservationedit.moc"
