@@ -2,6 +2,7 @@
 
 #include "AdminSectionFrm.h"
 #include "LeadTimeReportSectionFrm.h"
+#include "ReservationSectionFrm.h"
 #include "RoomSectionFrm.h"
 #include "RoomTypeSectionFrm.h"
 #include "SectionBaseFrm.h"
@@ -13,6 +14,7 @@
 TSectionCatalog ProgramSections()
 {
     return {
+        {ESection::Reservations, [] { return TSectionBaseForm::Create<TReservationSectionForm>(); }},
         {ESection::RoomTypes, [] { return TSectionBaseForm::Create<TRoomTypeSectionForm>(); }},
         {ESection::Rooms, [] { return TSectionBaseForm::Create<TRoomSectionForm>(); }},
         {ESection::Services, [] { return TSectionBaseForm::Create<TServiceSectionForm>(); }},

@@ -1,0 +1,436 @@
+#include "ReservationSectionFrm.h"
+
+#include "AppGlobals.h"
+#include "ConfigManagerClasses.h"
+#include "DataGrid.h"
+#include "DateEdit.h"
+#include "DialogUtils.h"
+#include "ExportFrm.h"
+#include "FormUtils.h"
+#include "FrameManager.h"
+#include "GridUtils.h"
+#include "ListGridOps.h"
+#include "PeriodUtils.h"
+#include "ReservationEditFrm.h"
+#include "ResourceManagerClasses.h"
+#include "RoomListenerClasses.h"
+#include "RoomTypeListenerClasses.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kSearchPaneWidth = 200;
+
+QAction* NewCommand(QWidget* owner, const char* name)
+{
+    auto* action = new QAction(owner);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+void BindButton(QPushButton* button, QAction* action)
+{
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    QObject::connect(action, &QAction::changed, button,
+                     [button, action] { button->setEnabled(action->isEnabled()); });
+    button->setEnabled(action->isEnabled());
+}
+
+void SetUpGrid(TDataGrid& grid, const char* name)
+{
+    grid.setObjectName(QLatin1String(name));
+    grid.SetColumnAutoWidth(true);
+    grid.SetSelectionMode(TDataGrid::TSelectionMode::SingleRow);
+    grid.SetFooterVisible(true);
+    grid.SetGroupByBoxVisible(false);
+    grid.SetColors(Qt::white, QColor(0xF2, 0xF2, 0xF2), QColor(0xD7, 0xD7, 0xFF), QColor(0xDF, 0xDF, 0xFF));
+}
+
+QString MoneyFormat()
+{
+    return ResourceManager ? ResourceManager->GetCurrencyDisplayFormat() : QString();
+}
+QString TotalFormat()
+{
+    return ResourceManager ? ResourceManager->GetTotalDisplayFormat() : QString();
+}
+
+// Enter in the period inputs runs the search.
+class TEnterRunsCommand : public QObject
+{
+public:
+    TEnterRunsCommand(QObject* parent, QAction* command) : QObject(parent), m_command(command) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_command->trigger();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAction* m_command;
+};
+} // namespace
+
+const QString TReservationSectionForm::ColumnWidthSection = QStringLiteral("Reservation");
+
+TReservationSectionForm::TReservationSectionForm()
+    : m_reservationSource(m_reservations), m_roomGuestSource(m_roomGuests), m_serviceSource(m_services),
+      AddAction(NewCommand(this, "AddAction")), EditAction(NewCommand(this, "EditAction")),
+      DeleteAction(NewCommand(this, "DeleteAction")), SearchAction(NewCommand(this, "SearchAction")),
+      grpReservation(new QGroupBox(this)), lblBookTime(new QLabel), cbbBookTime(new QComboBox),
+      lblFrom(new QLabel), edtFrom(new TDateEdit), lblTo(new QLabel), edtTo(new TDateEdit),
+      btnSearch(new QPushButton), MainGrid(new QTabWidget), GridTable(new TDataGrid), btnAdd(new QPushButton),
+      btnEdit(new QPushButton), btnDelete(new QPushButton), ExportImage(new QToolButton),
+      pgcDetails(new QTabWidget), RoomGuestTable(new TDataGrid), ServiceTable(new TDataGrid)
+{
+    setObjectName(QStringLiteral("ReservationSectionForm"));
+    grpReservation->setObjectName(QStringLiteral("grpReservation"));
+    cbbBookTime->setObjectName(QStringLiteral("cbbBookTime"));
+    edtFrom->setObjectName(QStringLiteral("edtFrom"));
+    edtTo->setObjectName(QStringLiteral("edtTo"));
+    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    MainGrid->setObjectName(QStringLiteral("MainGrid"));
+    btnAdd->setObjectName(QStringLiteral("btnAdd"));
+    btnEdit->setObjectName(QStringLiteral("btnEdit"));
+    btnDelete->setObjectName(QStringLiteral("btnDelete"));
+    ExportImage->setObjectName(QStringLiteral("ExportImage"));
+    pgcDetails->setObjectName(QStringLiteral("pgcDetails"));
+    lblBookTime->setBuddy(cbbBookTime);
+    lblFrom->setBuddy(edtFrom);
+    lblTo->setBuddy(edtTo);
+
+    SetUpGrid(*GridTable, "GridTable");
+    GridTable->SetGroupByBoxVisible(true);
+    SetUpGrid(*RoomGuestTable, "RoomGuestTable");
+    SetUpGrid(*ServiceTable, "ServiceTable");
+
+    SearchAction->setShortcut(QKeySequence(Qt::Key_F5));
+    SearchAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(SearchAction);
+    connect(SearchAction, &QAction::triggered, this, &TReservationSectionForm::RefreshSection);
+    connect(btnSearch, &QPushButton::clicked, SearchAction, &QAction::trigger);
+    auto* enter = new TEnterRunsCommand(this, SearchAction);
+    for (QWidget* input : std::initializer_list<QWidget*>{cbbBookTime, edtFrom, edtTo})
+        input->installEventFilter(enter);
+    ConnectPeriodInputs(cbbBookTime, edtFrom, edtTo, TPeriodKind::Past);
+
+    BindButton(btnAdd, AddAction);
+    BindButton(btnEdit, EditAction);
+    BindButton(btnDelete, DeleteAction);
+    connect(AddAction, &QAction::triggered, this, &TReservationSectionForm::AddActionExecute);
+    connect(EditAction, &QAction::triggered, this, &TReservationSectionForm::EditActionExecute);
+    connect(DeleteAction, &QAction::triggered, this, &TReservationSectionForm::DeleteActionExecute);
+    connect(ExportImage, &QToolButton::clicked, this, &TReservationSectionForm::ExportImageClick);
+    connect(GridTable, &TDataGrid::RecordDoubleClicked, EditAction, &QAction::trigger);
+    connect(GridTable, &TDataGrid::FocusedRecordChanged, this, [this] {
+        UpdateActions();
+        LoadDetails();
+    });
+    ExportImage->setIcon(QIcon::fromTheme(QStringLiteral("document-export"),
+                                          style()->standardIcon(QStyle::SP_DialogSaveButton)));
+    ExportImage->setAutoRaise(true);
+
+    auto* pane = new QVBoxLayout(grpReservation);
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{lblBookTime, cbbBookTime, lblFrom, edtFrom, lblTo, edtTo, btnSearch})
+        pane->addWidget(widget);
+    pane->addStretch();
+    grpReservation->setFixedWidth(kSearchPaneWidth);
+
+    auto* data = new QWidget;
+    auto* dataLayout = new QVBoxLayout(data);
+    dataLayout->addWidget(GridTable, 1);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(btnAdd);
+    bar->addWidget(btnEdit);
+    bar->addWidget(btnDelete);
+    bar->addStretch();
+    bar->addWidget(ExportImage);
+    dataLayout->addLayout(bar);
+    MainGrid->addTab(data, QString());
+    pgcDetails->addTab(RoomGuestTable, QString());
+    pgcDetails->addTab(ServiceTable, QString());
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(MainGrid);
+    splitter->addWidget(pgcDetails);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(grpReservation);
+    layout->addWidget(splitter, 1);
+}
+
+TReservationSectionForm::~TReservationSectionForm()
+{
+    if (ConfigManager) {
+        for (TDataGrid* grid : {GridTable, RoomGuestTable, ServiceTable})
+            ConfigManager->StoreColumnWidths(ColumnWidthSection, *grid);
+    }
+    for (TDataGrid* grid : {GridTable, RoomGuestTable, ServiceTable})
+        grid->SetDataSource(nullptr);
+}
+
+void TReservationSectionForm::InitSection()
+{
+    SetStandardFont(this);
+    const QString money = MoneyFormat();
+    const auto text = [](TDataGrid& grid, const char* name, int id) {
+        return grid.AddColumn(QLatin1String(name), id, QString());
+    };
+    text(*GridTable, "colCode", 0);
+    text(*GridTable, "colStatus", 1);
+    GridTable->AddColumn(QStringLiteral("colCheckInDate"), 2, QString(), TColumnKind::Date);
+    GridTable->AddColumn(QStringLiteral("colCheckOutDate"), 3, QString(), TColumnKind::Date);
+    GridTable->AddColumn(QStringLiteral("colDayNum"), 4, QString(), TColumnKind::Integer);
+    GridTable->AddColumn(QStringLiteral("colRoomNum"), 5, QString(), TColumnKind::Integer);
+    GridTable->AddColumn(QStringLiteral("colAdultNum"), 6, QString(), TColumnKind::Integer);
+    GridTable->AddColumn(QStringLiteral("colChildNum"), 7, QString(), TColumnKind::Integer);
+    text(*GridTable, "colHasCar", 8);
+    text(*GridTable, "colGuestTitle", 9);
+    text(*GridTable, "colCompanyName", 10);
+    text(*GridTable, "colPhone", 11);
+    text(*GridTable, "colEmail", 12);
+    GridTable->AddColumn(QStringLiteral("colTotal"), 13, QString(), TColumnKind::Money, money);
+    GridTable->AddColumn(QStringLiteral("colBookTime"), 14, QString(), TColumnKind::Date);
+
+    text(*RoomGuestTable, "colRoomGuestRoom", 0);
+    text(*RoomGuestTable, "colRoomGuestRoomType", 1);
+    text(*RoomGuestTable, "colRoomGuestGuestName", 2);
+    text(*RoomGuestTable, "colRoomGuestPhone", 3);
+    text(*RoomGuestTable, "colRoomGuestEmail", 4);
+    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestAdultNum"), 5, QString(), TColumnKind::Integer);
+    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestChildNum"), 6, QString(), TColumnKind::Integer);
+    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestRate"), 7, QString(), TColumnKind::Money, money);
+
+    text(*ServiceTable, "colServiceService", 0);
+    ServiceTable->AddColumn(QStringLiteral("colServiceRate"), 1, QString(), TColumnKind::Money, money);
+    ServiceTable->AddColumn(QStringLiteral("colServiceQuantity"), 2, QString(), TColumnKind::Integer);
+    ServiceTable->AddColumn(QStringLiteral("colServiceTotal"), 3, QString(), TColumnKind::Money, money);
+    ServiceTable->AddColumn(QStringLiteral("colServiceServiceTime"), 4, QString(), TColumnKind::Date);
+
+    LoadCaptions();
+    FillPastPeriods(cbbBookTime);
+    cbbBookTime->setCurrentIndex(0);
+    ApplyPastPeriod(edtFrom, edtTo, cbbBookTime);
+    GridTable->SetDataSource(&m_reservationSource);
+    RoomGuestTable->SetDataSource(&m_roomGuestSource);
+    ServiceTable->SetDataSource(&m_serviceSource);
+    if (ConfigManager) {
+        for (TDataGrid* grid : {GridTable, RoomGuestTable, ServiceTable})
+            ConfigManager->RestoreColumnWidths(ColumnWidthSection, *grid);
+    }
+    UpdateActions();
+}
+
+void TReservationSectionForm::LoadCaptions()
+{
+    grpReservation->setTitle(tr("Reservations"));
+    lblBookTime->setText(tr("&Book Time"));
+    lblFrom->setText(tr("&From"));
+    lblTo->setText(tr("&To"));
+    btnSearch->setText(tr("Search(F5)"));
+    btnAdd->setText(tr("&Add..."));
+    btnEdit->setText(tr("&Edit..."));
+    btnDelete->setText(tr("&Delete"));
+    ExportImage->setToolTip(tr("Export"));
+    MainGrid->setTabText(0, tr("Data"));
+    pgcDetails->setTabText(0, tr("Rooms And Guests Information"));
+    pgcDetails->setTabText(1, tr("Services Information"));
+
+    const QStringList mainCaptions = {
+        tr("Code"),         tr("Status"),      tr("Check In"),    tr("Check Out"), tr("Day Num"),
+        tr("Room Num"),     tr("Adult Num"),   tr("Child Num"),   tr("Has Car"),   tr("Guest Title"),
+        tr("Company Name"), tr("Guest Phone"), tr("Guest Email"), tr("Total"),     tr("Book Time")};
+    const QStringList roomCaptions = {tr("Room"),  tr("Room Type"), tr("Guest"),    tr("Telephone"),
+                                      tr("Email"), tr("Adults"),    tr("Children"), tr("Rate")};
+    const QStringList serviceCaptions = {tr("Service Name"), tr("Rate"), tr("Quantity"), tr("Total"),
+                                         tr("Time")};
+    const auto caption = [](TDataGrid& grid, const QStringList& captions) {
+        const QList<TGridColumn*> columns = grid.Columns();
+        for (qsizetype i = 0; i < columns.size() && i < captions.size(); ++i)
+            columns[i]->SetCaption(captions[i]);
+    };
+    caption(*GridTable, mainCaptions);
+    caption(*RoomGuestTable, roomCaptions);
+    caption(*ServiceTable, serviceCaptions);
+
+    const QString total = TotalFormat();
+    const QString reservations = QStringLiteral(",0 Reservation(s)");
+    AddGroupCountSummary(*GridTable, reservations);
+    AddGroupSumSummary(*GridTable, total, *GridTable->Column(QStringLiteral("colTotal")));
+    AddFooterCountSummary(*GridTable, reservations, *GridTable->Column(QStringLiteral("colCode")));
+    AddFooterSumSummary(*GridTable, total, *GridTable->Column(QStringLiteral("colTotal")));
+    AddFooterCountSummary(*RoomGuestTable, QStringLiteral(",0 Room(s)"),
+                          *RoomGuestTable->Column(QStringLiteral("colRoomGuestRoom")));
+    AddFooterSumSummary(*RoomGuestTable, total, *RoomGuestTable->Column(QStringLiteral("colRoomGuestRate")));
+    AddFooterSumSummary(*ServiceTable, total, *ServiceTable->Column(QStringLiteral("colServiceTotal")));
+    AddFooterCountSummary(*ServiceTable, QStringLiteral(",0 Service(s)"),
+                          *ServiceTable->Column(QStringLiteral("colServiceService")));
+}
+
+void TReservationSectionForm::SetRoomTypeListeners(IRoomTypeListener* first, IRoomTypeListener* second)
+{
+    m_firstRoomTypeListener = first;
+    m_secondRoomTypeListener = second;
+}
+
+void TReservationSectionForm::SetRoomListeners(IRoomListener* first, IRoomListener* second)
+{
+    m_firstRoomListener = first;
+    m_secondRoomListener = second;
+}
+
+void TReservationSectionForm::RefreshSection()
+{
+    {
+        TGridUpdate update(*GridTable);
+        FrameManager->GetReservations(m_reservations, edtFrom->date(), edtTo->date());
+    }
+    GridTable->FocusFirstRow();
+    UpdateActions();
+    LoadDetails();
+}
+
+void TReservationSectionForm::UpdateActions()
+{
+    const bool selected = SelectedListIndex(*GridTable, m_reservations.Count()) >= 0;
+    AddAction->setEnabled(true);
+    EditAction->setEnabled(selected);
+    DeleteAction->setEnabled(selected && FrameManager && FrameManager->CurrentUser().RoleID() == 1);
+}
+
+void TReservationSectionForm::LoadDetails()
+{
+    const int index = SelectedListIndex(*GridTable, m_reservations.Count());
+    const QString id = index >= 0 ? m_reservations.Items(index)->ID() : QString();
+    {
+        TGridUpdate update(*RoomGuestTable);
+        if (id.isEmpty())
+            m_roomGuests.Clear();
+        else
+            FrameManager->GetReservationRoomGuests(m_roomGuests, id);
+    }
+    RoomGuestTable->FocusFirstRow();
+    {
+        TGridUpdate update(*ServiceTable);
+        if (id.isEmpty())
+            m_services.Clear();
+        else
+            FrameManager->GetReservationServices(m_services, id);
+    }
+    ServiceTable->FocusFirstRow();
+}
+
+void TReservationSectionForm::SelectPrior()
+{
+    if (!GridTable->IsFirstRowFocused())
+        GridTable->FocusPriorRow();
+}
+
+void TReservationSectionForm::SelectNext()
+{
+    if (!GridTable->IsLastRowFocused())
+        GridTable->FocusNextRow();
+}
+
+void TReservationSectionForm::AddRecord()
+{
+    if (AddAction->isEnabled())
+        AddAction->trigger();
+}
+
+void TReservationSectionForm::DeleteRecord()
+{
+    if (DeleteAction->isEnabled())
+        DeleteAction->trigger();
+}
+
+bool TReservationSectionForm::AskForSetUpFirst()
+{
+    if (!FrameManager->HasRoomTypes() &&
+        AskYesNo(this,
+                 tr("Please add some room types before adding a reservation. \rDo you want to add a room "
+                    "type now?"))) {
+        for (IRoomTypeListener* listener : {m_firstRoomTypeListener, m_secondRoomTypeListener}) {
+            if (listener)
+                listener->NotifyAddRoomType();
+        }
+        return true;
+    }
+    if (!FrameManager->HasRooms() &&
+        AskYesNo(this,
+                 tr("Please add some rooms before adding a reservation. \rDo you want to add a room now?"))) {
+        for (IRoomListener* listener : {m_firstRoomListener, m_secondRoomListener}) {
+            if (listener)
+                listener->NotifyAddRoom();
+        }
+        return true;
+    }
+    return false;
+}
+
+void TReservationSectionForm::AddActionExecute()
+{
+    if (m_reservations.Count() == 0 && AskForSetUpFirst())
+        return;
+    auto reservation = std::make_unique<TReservation>();
+    TReservationEditForm editor(this);
+    editor.InitDialog(*reservation);
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    AppendAndFocus(*GridTable, m_reservations, std::move(reservation));
+    UpdateActions();
+    LoadDetails();
+}
+
+void TReservationSectionForm::EditActionExecute()
+{
+    const int index = SelectedListIndex(*GridTable, m_reservations.Count());
+    if (index < 0)
+        return;
+    TReservation copy;
+    copy.CopyFrom(*m_reservations.Items(index));
+    TReservationEditForm editor(this);
+    editor.InitDialog(copy);
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    CopyBackAndFocus(*GridTable, m_reservations, index, copy);
+    LoadDetails();
+}
+
+void TReservationSectionForm::DeleteActionExecute()
+{
+    const int index = SelectedListIndex(*GridTable, m_reservations.Count());
+    if (index < 0 || !AskYesNo(this, tr("Are you sure you want to delete this reservation?")))
+        return;
+    FrameManager->DeleteReservation(m_reservations.Items(index)->ID());
+    RemoveAndFocusPrior(*GridTable, m_reservations, index);
+    UpdateActions();
+    LoadDetails();
+}
+
+void TReservationSectionForm::ExportImageClick()
+{
+    TExportForm dialog(this);
+    dialog.InitDialog(GridTable);
+    dialog.exec();
+}

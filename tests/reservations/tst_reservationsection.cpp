@@ -1,0 +1,196 @@
+// The reservations section on a fresh database: the period shown, footer
+// summaries, the questions before the first reservation, rights and delete.
+
+#include "AdminSectionFrm.h"
+#include "AppGlobals.h"
+#include "ConfigManagerClasses.h"
+#include "DataGrid.h"
+#include "DialogDriver.h"
+#include "FrameManager.h"
+#include "ReservationDSClasses.h"
+#include "ReservationSectionFrm.h"
+#include "ResourceManagerClasses.h"
+#include "RoomListenerClasses.h"
+#include "RoomTypeListenerClasses.h"
+#include "TestDatabase.h"
+#include "tmStr.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QComboBox>
+#include <QTest>
+
+namespace {
+
+QDate Today()
+{
+    return QDate::currentDate();
+}
+
+class TSession
+{
+public:
+    TSession()
+    {
+        m_dataModule = std::make_unique<TMainDataModule>(Db.Settings());
+        FrameManager = std::make_unique<TFrameManager>(*m_dataModule);
+        FrameManager->Login(TAdminSectionForm::SystemUserID, QString());
+        ResourceManager = std::make_unique<TResourceManager>(Db.Folder() + QStringLiteral("/Config.ini"));
+        ConfigManager = std::make_unique<TConfigManager>(Db.Folder() + QStringLiteral("/Config.ini"));
+    }
+    ~TSession()
+    {
+        ConfigManager.reset();
+        ResourceManager.reset();
+        FrameManager.reset();
+        m_dataModule.reset();
+    }
+
+    void Book(const QString& code, const QDate& bookTime, double finalTotal, int status = StatusPending)
+    {
+        TReservation reservation;
+        reservation.SetCode(code);
+        reservation.SetStatus(status);
+        reservation.SetBookTime(tmStr::DateToSqlText(bookTime));
+        reservation.SetCheckInDate(tmStr::DateToSqlText(Today().addDays(7)));
+        reservation.SetCheckOutDate(tmStr::DateToSqlText(Today().addDays(8)));
+        reservation.SetFinalTotal(finalTotal);
+        FrameManager->SaveReservation(reservation);
+    }
+
+    std::unique_ptr<TReservationSectionForm> Open()
+    {
+        auto section = TSectionBaseForm::Create<TReservationSectionForm>();
+        m_tester = std::make_unique<QAbstractItemModelTester>(
+            section->Grid()->DataSource(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        section->resize(900, 600);
+        section->show();
+        section->RefreshSection();
+        return section;
+    }
+
+    TTestDatabase Db;
+
+private:
+    std::unique_ptr<TMainDataModule> m_dataModule;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+};
+
+class TListenerLog : public IRoomTypeListener, public IRoomListener
+{
+public:
+    TListenerLog(QStringList& log, QString name) : m_log(log), m_name(std::move(name)) {}
+    void NotifyAddRoomType() override { m_log << m_name + QStringLiteral(" room type"); }
+    void NotifyAddRoom() override { m_log << m_name + QStringLiteral(" room"); }
+
+private:
+    QStringList& m_log;
+    QString m_name;
+};
+
+bool Enabled(const QObject& section, const char* action)
+{
+    return section.findChild<QAction*>(QLatin1String(action))->isEnabled();
+}
+
+} // namespace
+
+class TestReservationSection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { KAVREL_SKIP_WITHOUT_SERVER(); }
+
+    void period_listsByBookTimeWithFooter();
+    void add_asksAboutSetUpFirst_data();
+    void add_asksAboutSetUpFirst();
+    void rights_deleteOnlyForRoleOne();
+    void delete_onlyReservationLeavesEmptySection();
+};
+
+void TestReservationSection::period_listsByBookTimeWithFooter()
+{
+    TSession session;
+    session.Book(QStringLiteral("A"), Today(), 100);
+    session.Book(QStringLiteral("B"), Today(), 50.5);
+    session.Book(QStringLiteral("C"), Today(), 20, StatusCancel);
+    session.Book(QStringLiteral("Y"), Today().addDays(-1), 999); // booked yesterday for next week
+    auto section = session.Open();
+    TDataGrid& grid = *section->Grid();
+    QCOMPARE(grid.RecordCount(), 3);
+    QCOMPARE(grid.FooterText(0), QStringLiteral("3 Reservation(s)"));
+    QCOMPARE(grid.FooterText(13), ResourceManager->FormatTotal(170.5));
+
+    auto* period = section->findChild<QComboBox*>(QStringLiteral("cbbBookTime"));
+    period->setCurrentIndex(period->findText(QStringLiteral("Yesterday")));
+    section->RefreshSection();
+    QCOMPARE(grid.RecordCount(), 1);
+    QCOMPARE(grid.FooterText(13), ResourceManager->FormatTotal(999));
+}
+
+void TestReservationSection::add_asksAboutSetUpFirst_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("editorOpened");
+    QTest::newRow("yes: off to add a room type")
+        << true << QStringList{"main room type", "section room type"} << false;
+    QTest::newRow("no twice: the editor opens") << false << QStringList() << true;
+}
+
+void TestReservationSection::add_asksAboutSetUpFirst()
+{
+    QFETCH(bool, answer);
+    QFETCH(QStringList, calls);
+    QFETCH(bool, editorOpened);
+    TSession session;
+    auto section = session.Open();
+    QStringList log;
+    TListenerLog main(log, QStringLiteral("main"));
+    TListenerLog target(log, QStringLiteral("section"));
+    section->SetRoomTypeListeners(&main, &target);
+    section->SetRoomListeners(&main, &target);
+
+    TMessageRecorder questions(answer);
+    TModalDriver editor(QStringLiteral("ReservationEditForm"), [](QDialog& dialog) { dialog.reject(); });
+    section->AddRecord();
+    QCOMPARE(log, calls);
+    QCOMPARE(editor.Ran(), editorOpened);
+    const QStringList asked = questions.Texts(EMessageKind::Question);
+    QCOMPARE(asked.size(), answer ? 1 : 2);
+    QVERIFY(asked.first().startsWith(QStringLiteral("Please add some room types")));
+    QCOMPARE(section->Grid()->RecordCount(), 0); // a cancelled editor adds nothing
+}
+
+void TestReservationSection::rights_deleteOnlyForRoleOne()
+{
+    TSession session;
+    session.Book(QStringLiteral("A"), Today(), 10);
+    auto section = session.Open();
+    QVERIFY(Enabled(*section, "DeleteAction"));
+    FrameManager->CurrentUser().SetRoleID(0);
+    section->RefreshSection();
+    QVERIFY(Enabled(*section, "EditAction"));
+    QVERIFY(Enabled(*section, "AddAction"));
+    QVERIFY(!Enabled(*section, "DeleteAction"));
+}
+
+void TestReservationSection::delete_onlyReservationLeavesEmptySection()
+{
+    TSession session;
+    session.Book(QStringLiteral("A"), Today(), 10);
+    auto section = session.Open();
+    TMessageRecorder answers(true);
+    section->DeleteRecord();
+    QCOMPARE(answers.Texts(EMessageKind::Question),
+             QStringList{QStringLiteral("Are you sure you want to delete this reservation?")});
+    QCOMPARE(section->Grid()->RecordCount(), 0);
+    QVERIFY(!Enabled(*section, "EditAction"));
+    QVERIFY(!Enabled(*section, "DeleteAction"));
+    QCOMPARE(session.Db.Scalar(QStringLiteral("Select count(*) From Reservation Where IsDelete = 0")).toInt(),
+             0);
+}
+
+QTEST_MAIN(TestReservationSection)
+#include "tst_reservationsection.moc"
