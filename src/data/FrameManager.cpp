@@ -211,6 +211,8 @@ void TFrameManager::GetUsers(TSysUserList& list, const QString& filter)
         statement += QStringLiteral("And ") + m_dataModule.Dialect().TextLike(QStringLiteral("Name"));
         values << filter + QLatin1Char('%');
     }
+    // Names in alphabetical order, so that every list reads the same way.
+    statement += QStringLiteral("Order By ") + m_dataModule.Dialect().TextOrder(QStringLiteral("Name"));
     QSqlQuery query = OpenQuery(statement, values);
     FillList(list, query);
 }
@@ -288,6 +290,8 @@ void TFrameManager::GetRoomTypes(TRoomTypeList& list, const QString& filter)
         statement += QStringLiteral("And ") + m_dataModule.Dialect().TextLike(QStringLiteral("Name"));
         values << QLatin1Char('%') + trimmed + QLatin1Char('%');
     }
+    // Names in alphabetical order, so that every list reads the same way.
+    statement += QStringLiteral("Order By ") + m_dataModule.Dialect().TextOrder(QStringLiteral("Name"));
     QSqlQuery query = OpenQuery(statement, values);
     FillList(list, query);
 }
@@ -352,6 +356,8 @@ void TFrameManager::GetRooms(TRoomList& list, const QString& filter, const QStri
         }
     }
 
+    // Names in alphabetical order, so that every list reads the same way.
+    statement += QStringLiteral("Order By ") + m_dataModule.Dialect().TextOrder(QStringLiteral("Name"));
     QSqlQuery query = OpenQuery(statement, values);
     FillList(list, query);
 }
@@ -393,6 +399,8 @@ void TFrameManager::GetServices(TServiceList& list, const QString& filter)
         const QString pattern = QLatin1Char('%') + trimmed + QLatin1Char('%');
         values << pattern << pattern;
     }
+    // Names in alphabetical order, so that every list reads the same way.
+    statement += QStringLiteral("Order By ") + m_dataModule.Dialect().TextOrder(QStringLiteral("Name"));
     QSqlQuery query = OpenQuery(statement, values);
     FillList(list, query);
 }
