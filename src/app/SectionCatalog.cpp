@@ -3,6 +3,7 @@
 #include "AdminSectionFrm.h"
 #include "LeadTimeReportSectionFrm.h"
 #include "ReservationSectionFrm.h"
+#include "RoomSearchSectionFrm.h"
 #include "RoomSectionFrm.h"
 #include "RoomTypeSectionFrm.h"
 #include "SectionBaseFrm.h"
@@ -15,6 +16,7 @@ TSectionCatalog ProgramSections()
 {
     return {
         {ESection::Reservations, [] { return TSectionBaseForm::Create<TReservationSectionForm>(); }},
+        {ESection::RoomSearch, [] { return TSectionBaseForm::Create<TRoomSearchSectionForm>(); }},
         {ESection::RoomTypes, [] { return TSectionBaseForm::Create<TRoomTypeSectionForm>(); }},
         {ESection::Rooms, [] { return TSectionBaseForm::Create<TRoomSectionForm>(); }},
         {ESection::Services, [] { return TSectionBaseForm::Create<TServiceSectionForm>(); }},

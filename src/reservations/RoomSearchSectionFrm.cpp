@@ -1,0 +1,309 @@
+#include "RoomSearchSectionFrm.h"
+
+#include "AppGlobals.h"
+#include "Application.h"
+#include "DataGrid.h"
+#include "DateEdit.h"
+#include "DialogUtils.h"
+#include "ExportFrm.h"
+#include "FormUtils.h"
+#include "FrameManager.h"
+#include "GuidUtils.h"
+#include "ListGridOps.h"
+#include "PeriodUtils.h"
+#include "ReservationDSClasses.h"
+#include "ReservationEditFrm.h"
+#include "ReservationRoomGuestDSClasses.h"
+#include "RoomListenerClasses.h"
+#include "RoomTypeListenerClasses.h"
+#include "tmStr.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+constexpr int kSearchPaneWidth = 200;
+constexpr int kDayColumnWidth = 100;
+constexpr int kRowHeight = 50;
+constexpr int kHeaderHeight = 36;
+constexpr int kInWeekPreset = 2; // "In 7 days"
+
+// Enter in the period inputs runs the search.
+class TEnterRunsCommand : public QObject
+{
+public:
+    TEnterRunsCommand(QObject* parent, QAction* command) : QObject(parent), m_command(command) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_command->trigger();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAction* m_command;
+};
+} // namespace
+
+QString DayCaption(const QDate& date)
+{
+    static const char* const weekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    return date.toString(QLatin1String(kShortDateFormat)) + QLatin1Char('\r') +
+           QLatin1String(weekdays[date.dayOfWeek() - 1]);
+}
+
+TRoomSearchSectionForm::TRoomSearchSectionForm()
+    : m_source(m_rows), SearchAction(new QAction(this)), ReservationAction(new QAction(this)),
+      grpRoomSearch(new QGroupBox(this)), lblBookTime(new QLabel), cbbBookTime(new QComboBox),
+      lblFrom(new QLabel), edtFrom(new TDateEdit), lblTo(new QLabel), edtTo(new TDateEdit),
+      btnSearch(new QPushButton), MainGrid(new QTabWidget), GridTable(new TDataGrid),
+      btnReservation(new QPushButton), ExportImage(new QToolButton)
+{
+    setObjectName(QStringLiteral("RoomSearchSectionForm"));
+    SearchAction->setObjectName(QStringLiteral("SearchAction"));
+    ReservationAction->setObjectName(QStringLiteral("ReservationAction"));
+    grpRoomSearch->setObjectName(QStringLiteral("grpRoomSearch"));
+    cbbBookTime->setObjectName(QStringLiteral("cbbBookTime"));
+    edtFrom->setObjectName(QStringLiteral("edtFrom"));
+    edtTo->setObjectName(QStringLiteral("edtTo"));
+    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    MainGrid->setObjectName(QStringLiteral("MainGrid"));
+    GridTable->setObjectName(QStringLiteral("GridTable"));
+    btnReservation->setObjectName(QStringLiteral("btnReservation"));
+    ExportImage->setObjectName(QStringLiteral("ExportImage"));
+    lblBookTime->setBuddy(cbbBookTime);
+    lblFrom->setBuddy(edtFrom);
+    lblTo->setBuddy(edtTo);
+
+    GridTable->SetSelectionMode(TDataGrid::TSelectionMode::MultiBlock);
+    GridTable->SetRowHeight(kRowHeight);
+    GridTable->SetHeaderHeight(kHeaderHeight);
+    GridTable->SetGroupByBoxVisible(false);
+    GridTable->SetFooterVisible(true);
+    GridTable->SetColors(Qt::white, QColor(0xF2, 0xF2, 0xF2), QColor(0xD7, 0xD7, 0xFF),
+                         QColor(0xDF, 0xDF, 0xFF));
+    TGridColumn* room = GridTable->AddColumn(QStringLiteral("colRoom"), 0, QString());
+    room->SetAlignment(Qt::AlignCenter);
+    room->SetHeaderAlignment(Qt::AlignCenter);
+    GridTable->SetCustomDrawCell([this](int, int columnId, QStyleOptionViewItem& option) {
+        const bool today = columnId >= 1 && m_startDate.addDays(columnId - 1) == QDate::currentDate();
+        option.font.setBold(columnId == 0 || today);
+    });
+    GridTable->View()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    GridTable->View()->addAction(ReservationAction);
+
+    SearchAction->setShortcut(QKeySequence(Qt::Key_F5));
+    SearchAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(SearchAction);
+    connect(SearchAction, &QAction::triggered, this, &TRoomSearchSectionForm::RefreshSection);
+    connect(btnSearch, &QPushButton::clicked, SearchAction, &QAction::trigger);
+    connect(ReservationAction, &QAction::triggered, this, &TRoomSearchSectionForm::ReservationActionExecute);
+    connect(btnReservation, &QPushButton::clicked, ReservationAction, &QAction::trigger);
+    connect(ExportImage, &QToolButton::clicked, this, &TRoomSearchSectionForm::ExportImageClick);
+    auto* enter = new TEnterRunsCommand(this, SearchAction);
+    for (QWidget* input : std::initializer_list<QWidget*>{cbbBookTime, edtFrom, edtTo})
+        input->installEventFilter(enter);
+    ConnectPeriodInputs(cbbBookTime, edtFrom, edtTo, TPeriodKind::Future);
+    ExportImage->setIcon(QIcon::fromTheme(QStringLiteral("document-export"),
+                                          style()->standardIcon(QStyle::SP_DialogSaveButton)));
+    ExportImage->setAutoRaise(true);
+
+    auto* pane = new QVBoxLayout(grpRoomSearch);
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{lblBookTime, cbbBookTime, lblFrom, edtFrom, lblTo, edtTo, btnSearch})
+        pane->addWidget(widget);
+    pane->addStretch();
+    grpRoomSearch->setFixedWidth(kSearchPaneWidth);
+
+    auto* data = new QWidget;
+    auto* dataLayout = new QVBoxLayout(data);
+    dataLayout->addWidget(GridTable, 1);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(btnReservation);
+    bar->addStretch();
+    bar->addWidget(ExportImage);
+    dataLayout->addLayout(bar);
+    MainGrid->addTab(data, QString());
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(grpRoomSearch);
+    layout->addWidget(MainGrid, 1);
+}
+
+TRoomSearchSectionForm::~TRoomSearchSectionForm()
+{
+    GridTable->SetDataSource(nullptr);
+}
+
+void TRoomSearchSectionForm::InitSection()
+{
+    SetStandardFont(this);
+    LoadCaptions();
+    FillFuturePeriods(cbbBookTime);
+    cbbBookTime->setCurrentIndex(kInWeekPreset);
+    ApplyFuturePeriod(edtFrom, edtTo, cbbBookTime);
+    SetReadOnlyLook(edtFrom, true);
+    GridTable->SetDataSource(&m_source);
+}
+
+void TRoomSearchSectionForm::LoadCaptions()
+{
+    grpRoomSearch->setTitle(tr("Room Search Center"));
+    lblBookTime->setText(tr("&Check In"));
+    lblFrom->setText(tr("&From"));
+    lblTo->setText(tr("&To"));
+    btnSearch->setText(tr("Search(F5)"));
+    ReservationAction->setText(tr("New &Reservation"));
+    btnReservation->setText(tr("New &Reservation"));
+    ExportImage->setToolTip(tr("Export"));
+    MainGrid->setTabText(0, tr("Data"));
+    GridTable->Column(QStringLiteral("colRoom"))->SetCaption(tr("Room/Bed"));
+}
+
+void TRoomSearchSectionForm::SetRoomTypeListeners(IRoomTypeListener* first, IRoomTypeListener* second)
+{
+    m_firstRoomTypeListener = first;
+    m_secondRoomTypeListener = second;
+}
+
+void TRoomSearchSectionForm::SetRoomListeners(IRoomListener* first, IRoomListener* second)
+{
+    m_firstRoomListener = first;
+    m_secondRoomListener = second;
+}
+
+// Day columns are made once and reused: a shorter range only hides them.
+void TRoomSearchSectionForm::EnsureDayColumns(int count)
+{
+    const int existing = static_cast<int>(GridTable->Columns().size()) - 1;
+    if (count > existing)
+        m_source.SetColumnCount(count + 1);
+    for (int k = existing + 1; k <= count; ++k) {
+        TGridColumn* day = GridTable->AddColumn(QStringLiteral("colDay%1").arg(k), k, QString());
+        day->SetAlignment(Qt::AlignCenter);
+        day->SetHeaderAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        day->SetWidth(kDayColumnWidth);
+    }
+}
+
+void TRoomSearchSectionForm::RefreshSection()
+{
+    m_startDate = edtFrom->date();
+    const QDate to = edtTo->date();
+    const int days = static_cast<int>(std::max<qint64>(m_startDate.daysTo(to) + 1, 0));
+    {
+        TGridUpdate update(*GridTable);
+        EnsureDayColumns(days);
+        const QList<TGridColumn*> columns = GridTable->Columns();
+        for (qsizetype k = 1; k < columns.size(); ++k) {
+            const bool shown = k <= days;
+            columns[k]->SetVisible(shown);
+            if (shown)
+                columns[k]->SetCaption(WithLineBreaks(DayCaption(m_startDate.addDays(k - 1))));
+        }
+        FrameManager->GetRoomSearch(m_rows, m_startDate, to);
+    }
+    GridTable->FocusFirstRow();
+}
+
+void TRoomSearchSectionForm::SelectPrior()
+{
+    if (!GridTable->IsFirstRowFocused())
+        GridTable->FocusPriorRow();
+}
+
+void TRoomSearchSectionForm::SelectNext()
+{
+    if (!GridTable->IsLastRowFocused())
+        GridTable->FocusNextRow();
+}
+
+void TRoomSearchSectionForm::AddRecord()
+{
+    ReservationAction->trigger();
+}
+
+bool TRoomSearchSectionForm::AskForSetUpFirst()
+{
+    if (FrameManager->HasRoomTypes()) {
+        if (!AskYesNo(
+                this,
+                tr("Please add some rooms before adding a reservation. \rDo you want to add a room now?")))
+            return false;
+        for (IRoomListener* listener : {m_firstRoomListener, m_secondRoomListener}) {
+            if (listener)
+                listener->NotifyAddRoom();
+        }
+        return true;
+    }
+    if (!AskYesNo(this,
+                  tr("Please add some room types before adding a reservation. \rDo you want to add a room "
+                     "type now?")))
+        return false;
+    for (IRoomTypeListener* listener : {m_firstRoomTypeListener, m_secondRoomTypeListener}) {
+        if (listener)
+            listener->NotifyAddRoomType();
+    }
+    return true;
+}
+
+void TRoomSearchSectionForm::ReservationActionExecute()
+{
+    if (m_rows.Count() == 0 && AskForSetUpFirst())
+        return;
+    TReservationRoomGuestList lines;
+    TReservation reservation;
+    const QList<int> rows = GridTable->SelectedRecordIndexes();
+    QList<int> days = GridTable->SelectedColumnIds();
+    days.removeAll(0);
+    for (int row : rows) {
+        const TRoomSearch* room = m_rows.Items(row);
+        const bool free = std::all_of(days.begin(), days.end(), [room](int day) {
+            return day - 1 >= room->GuestNames().size() || room->GuestNames().at(day - 1).isEmpty();
+        });
+        if (!free)
+            continue;
+        auto line = std::make_unique<TReservationRoomGuest>();
+        line->SetID(NewGuidText());
+        line->SetRoomID(room->ID());
+        line->SetRoom(room->Name());
+        line->SetRoomTypeID(room->RoomTypeID());
+        line->SetRoomType(room->RoomType());
+        line->SetRate(room->Rate());
+        line->SetGuestName(QStringLiteral("No Name"));
+        line->SetAdultNum(1);
+        lines.Add(std::move(line));
+    }
+    if (!rows.isEmpty() && !days.isEmpty()) {
+        reservation.SetCheckInDate(tmStr::DateToSqlText(m_startDate.addDays(days.first() - 1)));
+        reservation.SetCheckOutDate(tmStr::DateToSqlText(m_startDate.addDays(days.last() - 1)));
+    }
+    TReservationEditForm editor(this);
+    editor.InitDialog(reservation, &lines);
+    if (editor.exec() == QDialog::Accepted)
+        RefreshSection();
+}
+
+void TRoomSearchSectionForm::ExportImageClick()
+{
+    TExportForm dialog(this);
+    dialog.InitDialog(GridTable);
+    dialog.exec();
+}

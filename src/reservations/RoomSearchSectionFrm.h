@@ -1,0 +1,80 @@
+#pragma once
+
+#include "RoomSearchDSClasses.h"
+#include "SectionBaseFrm.h"
+#include "SectionCatalog.h"
+
+#include <QDate>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class IRoomListener;
+class IRoomTypeListener;
+class TDataGrid;
+class TDateEdit;
+
+// "Sun" ... "Sat" under the date: the header of a chart day column.
+QString DayCaption(const QDate& date);
+
+// The occupancy chart: one row per room, one column per day from today, the
+// guest holding the room that night in each cell. A block of free cells
+// starts a new reservation with those rooms and days.
+class TRoomSearchSectionForm : public TSectionBaseForm,
+                               public IRoomTypeListenerHolder,
+                               public IRoomListenerHolder
+{
+    Q_OBJECT
+
+public:
+    TRoomSearchSectionForm();
+    ~TRoomSearchSectionForm() override;
+
+    void RefreshSection() override;
+    void SelectPrior() override;
+    void SelectNext() override;
+    void AddRecord() override;
+
+    void SetRoomTypeListeners(IRoomTypeListener* first, IRoomTypeListener* second) override;
+    void SetRoomListeners(IRoomListener* first, IRoomListener* second) override;
+
+    TDataGrid* Grid() const { return GridTable; }
+    QDate StartDate() const { return m_startDate; }
+
+protected:
+    void InitSection() override;
+
+private:
+    void LoadCaptions();
+    void EnsureDayColumns(int count);
+    bool AskForSetUpFirst(); // true when the user went to add a room or room type instead
+    void ReservationActionExecute();
+    void ExportImageClick();
+
+    TRoomSearchList m_rows;
+    TRoomSearchDataSource m_source;
+    QDate m_startDate;
+    IRoomTypeListener* m_firstRoomTypeListener = nullptr;
+    IRoomTypeListener* m_secondRoomTypeListener = nullptr;
+    IRoomListener* m_firstRoomListener = nullptr;
+    IRoomListener* m_secondRoomListener = nullptr;
+
+    QAction* SearchAction;
+    QAction* ReservationAction;
+    QGroupBox* grpRoomSearch;
+    QLabel* lblBookTime;
+    QComboBox* cbbBookTime;
+    QLabel* lblFrom;
+    TDateEdit* edtFrom;
+    QLabel* lblTo;
+    TDateEdit* edtTo;
+    QPushButton* btnSearch;
+    QTabWidget* MainGrid;
+    TDataGrid* GridTable;
+    QPushButton* btnReservation;
+    QToolButton* ExportImage;
+};

@@ -1,0 +1,278 @@
+// The room search centre on a fresh database: day columns reused and hidden,
+// captions, and new reservations started from a block of chart cells.
+
+#include "AdminSectionFrm.h"
+#include "AppGlobals.h"
+#include "ConfigManagerClasses.h"
+#include "DataGrid.h"
+#include "DateEdit.h"
+#include "DialogDriver.h"
+#include "DialogUtils.h"
+#include "FrameManager.h"
+#include "ReservationDSClasses.h"
+#include "ReservationEditFrm.h"
+#include "ResourceManagerClasses.h"
+#include "RoomDSClasses.h"
+#include "RoomSearchSectionFrm.h"
+#include "RoomTypeDSClasses.h"
+#include "TestDatabase.h"
+#include "tmStr.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+QDate Today()
+{
+    return QDate::currentDate();
+}
+
+class TSession
+{
+public:
+    TSession()
+    {
+        m_dataModule = std::make_unique<TMainDataModule>(Db.Settings());
+        FrameManager = std::make_unique<TFrameManager>(*m_dataModule);
+        FrameManager->Login(TAdminSectionForm::SystemUserID, QString());
+        ResourceManager = std::make_unique<TResourceManager>(Db.Folder() + QStringLiteral("/Config.ini"));
+        ConfigManager = std::make_unique<TConfigManager>(Db.Folder() + QStringLiteral("/Config.ini"));
+        TRoomType type;
+        type.SetName(QStringLiteral("Single"));
+        type.SetRate(40);
+        FrameManager->SaveRoomType(type);
+        for (const char* name : {"101", "102", "103"}) {
+            TRoom room;
+            room.SetName(QLatin1String(name));
+            room.SetRoomTypeID(type.ID());
+            room.SetRoomType(type.Name());
+            room.SetRate(type.Rate());
+            FrameManager->SaveRoom(room);
+            Rooms << room;
+        }
+    }
+    ~TSession()
+    {
+        ConfigManager.reset();
+        ResourceManager.reset();
+        FrameManager.reset();
+        m_dataModule.reset();
+    }
+
+    // Room 102 held by a guest for tomorrow night.
+    void BookSecondRoomTomorrow()
+    {
+        TReservation reservation;
+        reservation.SetCode(QStringLiteral("R1"));
+        reservation.SetCheckInDate(tmStr::DateToSqlText(Today().addDays(1)));
+        reservation.SetCheckOutDate(tmStr::DateToSqlText(Today().addDays(2)));
+        FrameManager->SaveReservation(reservation);
+        TReservationRoomGuestList lines;
+        lines.Add(NewRoomGuestLine(Rooms[1], QStringLiteral("Ann")));
+        FrameManager->SaveReservationRoomGuests(lines, reservation);
+    }
+
+    std::unique_ptr<TRoomSearchSectionForm> Open()
+    {
+        auto section = TSectionBaseForm::Create<TRoomSearchSectionForm>();
+        m_tester = std::make_unique<QAbstractItemModelTester>(
+            section->Grid()->DataSource(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        section->resize(900, 600);
+        section->show();
+        section->RefreshSection();
+        return section;
+    }
+
+    TTestDatabase Db;
+    QList<TRoom> Rooms;
+
+private:
+    std::unique_ptr<TMainDataModule> m_dataModule;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+};
+
+void SetRange(TRoomSearchSectionForm& section, int lastDay)
+{
+    section.findChild<TDateEdit*>(QStringLiteral("edtTo"))->setDate(Today().addDays(lastDay));
+    section.RefreshSection();
+}
+
+QStringList VisibleCaptions(TDataGrid& grid)
+{
+    QStringList captions;
+    for (TGridColumn* column : grid.Columns()) {
+        if (column->Visible())
+            captions << column->Caption();
+    }
+    return captions;
+}
+
+// Selects the block of rows × day columns (day 1 = the first day shown).
+void SelectBlock(TDataGrid& grid, int firstRow, int lastRow, int firstDay, int lastDay)
+{
+    QAbstractItemModel* model = grid.View()->model();
+    grid.View()->selectionModel()->select(
+        QItemSelection(model->index(firstRow, firstDay), model->index(lastRow, lastDay)),
+        QItemSelectionModel::ClearAndSelect);
+}
+
+struct TOpened
+{
+    bool Ran = false;
+    QStringList Rooms;
+    QString CheckIn;
+    QString CheckOut;
+};
+
+// Starts New Reservation and reads what the editor was given, then cancels it.
+TOpened NewReservation(TRoomSearchSectionForm& section)
+{
+    TOpened opened;
+    TModalDriver editor(QStringLiteral("ReservationEditForm"), [&opened](QDialog& dialog) {
+        auto& form = static_cast<TReservationEditForm&>(dialog);
+        for (int i = 0; i < form.RoomGuests().Count(); ++i)
+            opened.Rooms << form.RoomGuests().Items(i)->Room();
+        opened.CheckIn =
+            tmStr::DateToSqlText(dialog.findChild<TDateEdit*>(QStringLiteral("edtCheckInDate"))->date());
+        opened.CheckOut =
+            tmStr::DateToSqlText(dialog.findChild<TDateEdit*>(QStringLiteral("edtCheckOutDate"))->date());
+    });
+    section.findChild<QAction*>(QStringLiteral("ReservationAction"))->trigger();
+    opened.Ran = editor.Ran();
+    return opened;
+}
+
+} // namespace
+
+class TestRoomSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { KAVREL_SKIP_WITHOUT_SERVER(); }
+
+    void dayCaption_dateAndWeekday();
+    void columns_reusedAndHidden_data();
+    void columns_reusedAndHidden();
+    void toBeforeFrom_showsRoomColumnOnly();
+    void newReservation_leavesOutOccupiedRooms_data();
+    void newReservation_leavesOutOccupiedRooms();
+    void chart_showsGuestOfEachNight();
+    void newReservation_savedShowsInChartAtOnce();
+};
+
+void TestRoomSearch::dayCaption_dateAndWeekday()
+{
+    QCOMPARE(DayCaption(QDate(2024, 5, 1)), QStringLiteral("2024-05-01\rWed"));
+    QCOMPARE(DayCaption(QDate(2024, 5, 5)), QStringLiteral("2024-05-05\rSun"));
+}
+
+void TestRoomSearch::columns_reusedAndHidden_data()
+{
+    QTest::addColumn<int>("lastDay");
+    QTest::addColumn<int>("visibleDays");
+    QTest::newRow("one day") << 0 << 1;
+    QTest::newRow("a week") << 6 << 7;
+    QTest::newRow("a leap of 366 days") << 365 << 366;
+}
+
+void TestRoomSearch::columns_reusedAndHidden()
+{
+    QFETCH(int, lastDay);
+    QFETCH(int, visibleDays);
+    TSession session;
+    auto section = session.Open();
+    TDataGrid& grid = *section->Grid();
+    QCOMPARE(VisibleCaptions(grid).size(), 1 + 7); // "In 7 days" to start with
+
+    SetRange(*section, 365);
+    SetRange(*section, lastDay);
+    const QStringList captions = VisibleCaptions(grid);
+    QCOMPARE(captions.size(), 1 + visibleDays);
+    QCOMPARE(grid.Columns().size(), 1 + 366); // never removed
+    QCOMPARE(captions.first(), QStringLiteral("Room/Bed"));
+    QCOMPARE(captions.at(1), WithLineBreaks(DayCaption(Today())));
+    QCOMPARE(captions.last(), WithLineBreaks(DayCaption(Today().addDays(lastDay))));
+    QCOMPARE(grid.RecordCount(), 3);
+}
+
+void TestRoomSearch::toBeforeFrom_showsRoomColumnOnly()
+{
+    TSession session;
+    auto section = session.Open();
+    SetRange(*section, -1);
+    QCOMPARE(VisibleCaptions(*section->Grid()), QStringList{QStringLiteral("Room/Bed")});
+    QCOMPARE(section->Grid()->RecordCount(), 0);
+}
+
+void TestRoomSearch::newReservation_leavesOutOccupiedRooms_data()
+{
+    QTest::addColumn<int>("lastRow");
+    QTest::addColumn<int>("firstDay");
+    QTest::addColumn<int>("lastDay");
+    QTest::addColumn<QStringList>("rooms");
+    QTest::addColumn<int>("checkIn");
+    QTest::addColumn<int>("checkOut");
+
+    // Day 1 is today; 102 is held tomorrow (day 2).
+    QTest::newRow("one free cell: same day in and out") << 0 << 3 << 3 << QStringList{"101"} << 2 << 2;
+    QTest::newRow("block over the occupied night") << 2 << 1 << 3 << QStringList{"101", "103"} << 0 << 2;
+    QTest::newRow("block before the occupied night")
+        << 2 << 1 << 1 << QStringList{"101", "102", "103"} << 0 << 0;
+}
+
+void TestRoomSearch::newReservation_leavesOutOccupiedRooms()
+{
+    QFETCH(int, lastRow);
+    QFETCH(int, firstDay);
+    QFETCH(int, lastDay);
+    QFETCH(QStringList, rooms);
+    QFETCH(int, checkIn);
+    QFETCH(int, checkOut);
+    TSession session;
+    session.BookSecondRoomTomorrow();
+    auto section = session.Open();
+    SelectBlock(*section->Grid(), 0, lastRow, firstDay, lastDay);
+
+    const TOpened opened = NewReservation(*section);
+    QVERIFY(opened.Ran);
+    QCOMPARE(opened.Rooms, rooms);
+    QCOMPARE(opened.CheckIn, tmStr::DateToSqlText(Today().addDays(checkIn)));
+    QCOMPARE(opened.CheckOut, tmStr::DateToSqlText(Today().addDays(checkOut)));
+}
+
+void TestRoomSearch::chart_showsGuestOfEachNight()
+{
+    TSession session;
+    session.BookSecondRoomTomorrow();
+    auto section = session.Open();
+    const QAbstractItemModel* model = section->Grid()->View()->model();
+    QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("102"));
+    QCOMPARE(model->index(1, 2).data().toString(), QStringLiteral("Ann"));
+    QCOMPARE(model->index(1, 1).data().toString(), QString());
+    QCOMPARE(model->index(0, 2).data().toString(), QString());
+}
+
+void TestRoomSearch::newReservation_savedShowsInChartAtOnce()
+{
+    TSession session;
+    auto section = session.Open();
+    SelectBlock(*section->Grid(), 2, 2, 2, 4); // room 103, tomorrow to the day after next
+    TModalDriver editor(QStringLiteral("ReservationEditForm"), [](QDialog& dialog) {
+        dialog.findChild<QAbstractButton*>(QStringLiteral("btnOK"))->click();
+    });
+    section->findChild<QAction*>(QStringLiteral("ReservationAction"))->trigger();
+    QVERIFY(editor.Ran());
+    const QAbstractItemModel* model = section->Grid()->View()->model();
+    const QStringList nights = {model->index(2, 1).data().toString(), model->index(2, 2).data().toString(),
+                                model->index(2, 3).data().toString(), model->index(2, 4).data().toString()};
+    QCOMPARE(nights, QStringList({QString(), "No Name", "No Name", QString()}));
+}
+
+QTEST_MAIN(TestRoomSearch)
+#include "tst_roomsearch.moc"
