@@ -15,12 +15,12 @@
 #include "ResourceManagerClasses.h"
 #include "RoomListenerClasses.h"
 #include "RoomTypeListenerClasses.h"
+#include "SectionInputUtils.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
@@ -65,28 +65,6 @@ QString TotalFormat()
     return ResourceManager ? ResourceManager->GetTotalDisplayFormat() : QString();
 }
 
-// Enter in the period inputs runs the search.
-class TEnterRunsCommand : public QObject
-{
-public:
-    TEnterRunsCommand(QObject* parent, QAction* command) : QObject(parent), m_command(command) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_command->trigger();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QAction* m_command;
-};
 } // namespace
 
 const QString TReservationSectionForm::ColumnWidthSection = QStringLiteral("Reservation");
@@ -127,9 +105,7 @@ TReservationSectionForm::TReservationSectionForm()
     addAction(SearchAction);
     connect(SearchAction, &QAction::triggered, this, &TReservationSectionForm::RefreshSection);
     connect(btnSearch, &QPushButton::clicked, SearchAction, &QAction::trigger);
-    auto* enter = new TEnterRunsCommand(this, SearchAction);
-    for (QWidget* input : std::initializer_list<QWidget*>{cbbBookTime, edtFrom, edtTo})
-        input->installEventFilter(enter);
+    RunCommandOnEnter(SearchAction, {cbbBookTime, edtFrom, edtTo});
     ConnectPeriodInputs(cbbBookTime, edtFrom, edtTo, TPeriodKind::Past);
 
     BindButton(btnAdd, AddAction);

@@ -16,13 +16,13 @@
 #include "ReservationRoomGuestDSClasses.h"
 #include "RoomListenerClasses.h"
 #include "RoomTypeListenerClasses.h"
+#include "SectionInputUtils.h"
 #include "tmStr.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -38,28 +38,6 @@ constexpr int kRowHeight = 50;
 constexpr int kHeaderHeight = 36;
 constexpr int kInWeekPreset = 2; // "In 7 days"
 
-// Enter in the period inputs runs the search.
-class TEnterRunsCommand : public QObject
-{
-public:
-    TEnterRunsCommand(QObject* parent, QAction* command) : QObject(parent), m_command(command) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_command->trigger();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QAction* m_command;
-};
 } // namespace
 
 QString DayCaption(const QDate& date)
@@ -117,9 +95,7 @@ TRoomSearchSectionForm::TRoomSearchSectionForm()
     connect(ReservationAction, &QAction::triggered, this, &TRoomSearchSectionForm::ReservationActionExecute);
     connect(btnReservation, &QPushButton::clicked, ReservationAction, &QAction::trigger);
     connect(ExportImage, &QToolButton::clicked, this, &TRoomSearchSectionForm::ExportImageClick);
-    auto* enter = new TEnterRunsCommand(this, SearchAction);
-    for (QWidget* input : std::initializer_list<QWidget*>{cbbBookTime, edtFrom, edtTo})
-        input->installEventFilter(enter);
+    RunCommandOnEnter(SearchAction, {cbbBookTime, edtFrom, edtTo});
     ConnectPeriodInputs(cbbBookTime, edtFrom, edtTo, TPeriodKind::Future);
     ExportImage->setIcon(QIcon::fromTheme(QStringLiteral("document-export"),
                                           style()->standardIcon(QStyle::SP_DialogSaveButton)));

@@ -124,7 +124,7 @@ void TestReservationSection::period_listsByBookTimeWithFooter()
 
     auto* period = section->findChild<QComboBox*>(QStringLiteral("cbbBookTime"));
     period->setCurrentIndex(period->findText(QStringLiteral("Yesterday")));
-    section->RefreshSection();
+    QTest::keyClick(period, Qt::Key_Return); // Enter runs the search
     QCOMPARE(grid.RecordCount(), 1);
     QCOMPARE(grid.FooterText(13), ResourceManager->FormatTotal(999));
 }

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <initializer_list>
+
+class QAction;
+class QWidget;
+
+// Enter (or the keypad's Enter) in any of the inputs runs the command: the
+// search panels of the reservation sections use it for their period inputs.
+void RunCommandOnEnter(QAction* command, std::initializer_list<QWidget*> inputs);
