@@ -469,7 +469,7 @@ void TestMainForm::settings_opensCommonPage()
         QWidget* page = dialog.findChild<QWidget*>(QStringLiteral("CommonOptionFrame"));
         QVERIFY(page && page->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QCOMPARE(QApplication::focusWidget(),
+        QTRY_COMPARE(QApplication::focusWidget(),
                  dialog.findChild<QWidget*>(QStringLiteral("edtCurrencySymbol")));
     });
     fixture.Form->findChild<QAction*>(QStringLiteral("SettingsAction"))->trigger();

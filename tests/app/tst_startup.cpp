@@ -177,7 +177,7 @@ void TestStartup::wrongPassword_fiveHintsThenTheSixthEnds()
             QCOMPARE(hint->TipPosition(), dialog.frameGeometry().topLeft() + QPoint(96, 160));
         }
         // The password is ready for the next try.
-        QCOMPARE(QApplication::focusWidget(), dialog.findChild<QLineEdit*>(QStringLiteral("edtPassword")));
+        QTRY_COMPARE(QApplication::focusWidget(), dialog.findChild<QLineEdit*>(QStringLiteral("edtPassword")));
         // Going to the other input hides the hint.
         dialog.findChild<QComboBox*>(QStringLiteral("cbbUserName"))->setFocus();
         QTRY_VERIFY(!hint->isVisible());

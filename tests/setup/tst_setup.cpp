@@ -198,7 +198,7 @@ void TestSetup::settingsDialog()
         QVERIFY(input);
         QVERIFY(QTest::qWaitForWindowActive(&shown)); // the focus check needs the active window
         QCOMPARE(input->text(), stored.isEmpty() ? QStringLiteral("$") : stored);
-        QCOMPARE(QApplication::focusWidget(), input);
+        QTRY_COMPARE(QApplication::focusWidget(), input);
         input->setText(typed);
         if (button == QLatin1String("Escape"))
             QTest::keyClick(input, Qt::Key_Escape);
