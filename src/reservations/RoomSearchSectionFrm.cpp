@@ -86,6 +86,8 @@ TRoomSearchSectionForm::TRoomSearchSectionForm()
     });
     GridTable->View()->setContextMenuPolicy(Qt::ActionsContextMenu);
     GridTable->View()->addAction(ReservationAction);
+    RunCommandOnEnter(ReservationAction,
+                      {GridTable->View()}); // a block chosen by keyboard is booked with Enter
 
     SearchAction->setShortcut(QKeySequence(Qt::Key_F5));
     SearchAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);

@@ -13,8 +13,10 @@
 #include "ReservationEditFrm.h"
 #include "ResourceManagerClasses.h"
 #include "RoomDSClasses.h"
+#include "RoomListenerClasses.h"
 #include "RoomSearchSectionFrm.h"
 #include "RoomTypeDSClasses.h"
+#include "RoomTypeListenerClasses.h"
 #include "TestDatabase.h"
 #include "tmStr.h"
 
@@ -164,6 +166,8 @@ private slots:
     void newReservation_leavesOutOccupiedRooms();
     void chart_showsGuestOfEachNight();
     void newReservation_savedShowsInChartAtOnce();
+    void newReservation_asksAboutSetUpWithoutRooms_data();
+    void newReservation_asksAboutSetUpWithoutRooms();
 };
 
 void TestRoomSearch::dayCaption_dateAndWeekday()
@@ -266,12 +270,73 @@ void TestRoomSearch::newReservation_savedShowsInChartAtOnce()
     TModalDriver editor(QStringLiteral("ReservationEditForm"), [](QDialog& dialog) {
         dialog.findChild<QAbstractButton*>(QStringLiteral("btnOK"))->click();
     });
-    section->findChild<QAction*>(QStringLiteral("ReservationAction"))->trigger();
+    QTest::keyClick(section->Grid()->View(), Qt::Key_Return); // Enter books the chosen block
     QVERIFY(editor.Ran());
     const QAbstractItemModel* model = section->Grid()->View()->model();
     const QStringList nights = {model->index(2, 1).data().toString(), model->index(2, 2).data().toString(),
                                 model->index(2, 3).data().toString(), model->index(2, 4).data().toString()};
     QCOMPARE(nights, QStringList({QString(), "No Name", "No Name", QString()}));
+}
+
+// Records the listener calls in order.
+class TListenerLog : public IRoomTypeListener, public IRoomListener
+{
+public:
+    TListenerLog(QStringList& log, QString name) : m_log(log), m_name(std::move(name)) {}
+    void NotifyAddRoomType() override { m_log << m_name + QStringLiteral(" room type"); }
+    void NotifyAddRoom() override { m_log << m_name + QStringLiteral(" room"); }
+
+private:
+    QStringList& m_log;
+    QString m_name;
+};
+
+void TestRoomSearch::newReservation_asksAboutSetUpWithoutRooms_data()
+{
+    QTest::addColumn<bool>("roomTypeExists");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("calls");
+
+    const QString rooms =
+        QStringLiteral("Please add some rooms before adding a reservation. \rDo you want to add a room now?");
+    const QString types = QStringLiteral(
+        "Please add some room types before adding a reservation. \rDo you want to add a room type now?");
+    QTest::newRow("room type, yes: add a room")
+        << true << true << rooms << QStringList{"main room", "section room"};
+    QTest::newRow("no room type, yes: add a room type")
+        << false << true << types << QStringList{"main room type", "section room type"};
+    QTest::newRow("no: the editor opens") << false << false << types << QStringList();
+}
+
+void TestRoomSearch::newReservation_asksAboutSetUpWithoutRooms()
+{
+    QFETCH(bool, roomTypeExists);
+    QFETCH(bool, answer);
+    QFETCH(QString, question);
+    QFETCH(QStringList, calls);
+    TSession session;
+    for (const TRoom& room : session.Rooms)
+        FrameManager->DeleteRoom(room.ID());
+    if (!roomTypeExists)
+        FrameManager->DeleteRoomType(session.Rooms.first().RoomTypeID());
+    auto section = session.Open();
+    QStringList log;
+    TListenerLog main(log, QStringLiteral("main"));
+    TListenerLog target(log, QStringLiteral("section"));
+    section->SetRoomTypeListeners(&main, &target);
+    section->SetRoomListeners(&main, &target);
+
+    TMessageRecorder answers(answer);
+    const TOpened opened = NewReservation(*section);
+    QCOMPARE(answers.Texts(EMessageKind::Question), QStringList{question});
+    QCOMPARE(log, calls);
+    QCOMPARE(opened.Ran, !answer);
+    if (opened.Ran) { // no cell chosen: the editor's own default stay
+        QCOMPARE(opened.Rooms, QStringList());
+        QCOMPARE(opened.CheckIn, tmStr::DateToSqlText(Today()));
+        QCOMPARE(opened.CheckOut, tmStr::DateToSqlText(Today().addDays(1)));
+    }
 }
 
 QTEST_MAIN(TestRoomSearch)
