@@ -434,6 +434,16 @@ void TFrameManager::GetReservations(TReservationList& list, const QDate& first, 
     FillList(list, query);
 }
 
+bool TFrameManager::GetReservation(TReservation& reservation, const QString& id)
+{
+    QSqlQuery query =
+        OpenQuery(QStringLiteral("Select * From Reservation Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+    if (!query.next())
+        return false;
+    reservation.LoadFromDataSet(query.record());
+    return true;
+}
+
 void TFrameManager::SaveReservation(TReservation& reservation)
 {
     reservation.SetUpdateTime(CurrentStamp());
@@ -565,12 +575,23 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
         row->SetRate(rooms.value(4).toDouble());
         row->GuestNames().fill(QString(), days);
         row->ReservationIDs().fill(QString(), days);
+        row->Statuses().fill(-1, days);
         byId.insert(row->ID(), row.get()); // the first room of an ID keeps it
         list.Add(std::move(row));
     }
     rooms.finish();
     if (byId.isEmpty())
         return;
+
+    // The status of every reservation that holds a night of the range.
+    QHash<QString, int> statusOf;
+    {
+        QSqlQuery stays = OpenQuery(QStringLiteral("Select ID, Status From Reservation Where IsDelete = 0 "
+                                                   "And CheckInDate <= ? And CheckOutDate > ?"),
+                                    {DayEnd(lastDay), DayStart(firstDay)});
+        while (stays.next())
+            statusOf.insert(stays.value(0).toString(), stays.value(1).toInt());
+    }
 
     // The whole range in one statement; night k goes to entry k.
     QSqlQuery nights = OpenQuery(QStringLiteral("Select RoomID, BookTime, GuestName, ReservationID From RoomOccupation "
@@ -590,6 +611,7 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
         const QString guest = nights.value(2).toString();
         row->GuestNames()[k] = guest.isNull() ? QStringLiteral("") : guest;
         row->ReservationIDs()[k] = nights.value(3).toString();
+        row->Statuses()[k] = statusOf.value(row->ReservationIDs().at(k), -1);
     }
 }
 

@@ -80,6 +80,8 @@ public:
 
     // Reservations.
     void GetReservations(TReservationList& list, const QDate& first, const QDate& last);
+    // The live reservation with this ID; false (the record untouched) when there is none.
+    bool GetReservation(TReservation& reservation, const QString& id);
     void SaveReservation(TReservation& reservation);
     void DeleteReservation(const QString& id);
     void GetReservationRoomGuests(TReservationRoomGuestList& list, const QString& reservationId);
@@ -89,7 +91,8 @@ public:
     void AddRoomOccupation(const QString& roomId, const QString& reservationId, const QDateTime& checkIn,
                            const QDateTime& checkOut, const QString& guestName, double rate);
 
-    // Occupancy chart: one row per live room, ordered by name, one guest per day.
+    // Occupancy chart: one row per live room, ordered by name, one guest per day
+    // (with that night's reservation and its status).
     void GetRoomSearch(TRoomSearchList& list, const QDate& first, const QDate& last);
 
     // Reports and running numbers.

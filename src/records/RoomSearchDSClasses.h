@@ -25,10 +25,14 @@ public:
     // Parallel to GuestNames: the reservation of that night, or empty text.
     QStringList& ReservationIDs() { return m_ReservationIDs; }
     const QStringList& ReservationIDs() const { return m_ReservationIDs; }
+    // Parallel to GuestNames: that reservation's status, or -1 for a free night.
+    QList<int>& Statuses() { return m_Statuses; }
+    const QList<int>& Statuses() const { return m_Statuses; }
 
 private:
     QStringList m_GuestNames;
     QStringList m_ReservationIDs;
+    QList<int> m_Statuses;
 };
 
 class TRoomSearchList : public TRecordList<TRoomSearch>

@@ -737,6 +737,17 @@ void TFrameManagerTest::chartAroundAStay()
     QCOMPARE(chart.Items(2)->Name(), QStringLiteral("b-room"));
     QCOMPARE(chart.Items(0)->GuestNames(), (QStringList{"", "Ann", "Ann", "", ""}));
     QCOMPARE(chart.Items(0)->ReservationIDs().at(1), stay.ID());
+    QCOMPARE(chart.Items(0)->Statuses(), (QList<int>{-1, StatusConfirmed, StatusConfirmed, -1, -1}));
+
+    // The chart's reservation can be read back by its ID; a deleted one cannot.
+    TReservation read;
+    QVERIFY(m.GetReservation(read, stay.ID()));
+    QCOMPARE(read.CheckInDate(), QStringLiteral("2024-05-01"));
+    m.DeleteReservation(stay.ID());
+    TReservation gone;
+    gone.SetCode(QStringLiteral("kept"));
+    QVERIFY(!m.GetReservation(gone, stay.ID()));
+    QCOMPARE(gone.Code(), QStringLiteral("kept"));
     QCOMPARE(chart.Items(0)->Rate(), 80.0);
     QCOMPARE(chart.Items(1)->GuestNames(), (QStringList{"", "", "", "", ""}));
     QCOMPARE(source.rowCount(), 3);
