@@ -296,7 +296,10 @@ void TReservationSectionForm::UpdateActions()
 
 void TReservationSectionForm::LoadDetails()
 {
-    const int index = SelectedListIndex(*GridTable, m_reservations.Count());
+    // The focused row, not the selection: a click moves the focus first and
+    // the selection after it, and the details follow the focus.
+    const int focused = GridTable->FocusedRecordIndex();
+    const int index = focused < m_reservations.Count() ? focused : -1;
     const QString id = index >= 0 ? m_reservations.Items(index)->ID() : QString();
     {
         TGridUpdate update(*RoomGuestTable);

@@ -13,12 +13,15 @@
 #include "RoomListenerClasses.h"
 #include "RoomTypeListenerClasses.h"
 #include "TestDatabase.h"
+#include "ReservationServiceDSClasses.h"
+#include "ServiceDSClasses.h"
 #include "tmStr.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QComboBox>
 #include <QTest>
+#include <QTreeView>
 
 namespace {
 
@@ -46,7 +49,7 @@ public:
         m_dataModule.reset();
     }
 
-    void Book(const QString& code, const QDate& bookTime, double finalTotal, int status = StatusPending)
+    QString Book(const QString& code, const QDate& bookTime, double finalTotal, int status = StatusPending)
     {
         TReservation reservation;
         reservation.SetCode(code);
@@ -56,6 +59,7 @@ public:
         reservation.SetCheckOutDate(tmStr::DateToSqlText(Today().addDays(8)));
         reservation.SetFinalTotal(finalTotal);
         FrameManager->SaveReservation(reservation);
+        return reservation.ID();
     }
 
     std::unique_ptr<TReservationSectionForm> Open()
@@ -107,6 +111,7 @@ private slots:
     void add_asksAboutSetUpFirst();
     void rights_deleteOnlyForRoleOne();
     void delete_onlyReservationLeavesEmptySection();
+    void details_followTheClickedRow();
 };
 
 void TestReservationSection::period_listsByBookTimeWithFooter()
@@ -190,6 +195,34 @@ void TestReservationSection::delete_onlyReservationLeavesEmptySection()
     QVERIFY(!Enabled(*section, "DeleteAction"));
     QCOMPARE(session.Db.Scalar(QStringLiteral("Select count(*) From Reservation Where IsDelete = 0")).toInt(),
              0);
+}
+
+void TestReservationSection::details_followTheClickedRow()
+{
+    TSession session;
+    for (const QString& code : {QStringLiteral("A"), QStringLiteral("B")}) {
+        const QString id = session.Book(code, Today(), 10);
+        TService service;
+        service.SetName(QStringLiteral("Service of ") + code);
+        TReservationServiceList lines;
+        lines.Add(NewServiceLine(service, 1, tmStr::DateToSqlText(Today())));
+        FrameManager->SaveReservationServices(lines, id);
+    }
+    auto section = session.Open();
+    TDataGrid& grid = *section->Grid();
+    auto* services = section->findChild<TDataGrid*>(QStringLiteral("ServiceTable"));
+    QVERIFY(services);
+    QTreeView* view = grid.View();
+    for (int row : {1, 0}) {
+        // A mouse click on the row, as the user does it.
+        const QRect cell = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        const int record = grid.FocusedRecordIndex();
+        QVERIFY(record >= 0);
+        QCOMPARE(services->RecordCount(), 1);
+        QCOMPARE(services->DataSource()->CellValue(0, 0).toString(),
+                 QStringLiteral("Service of ") + grid.DataSource()->CellValue(record, 0).toString());
+    }
 }
 
 QTEST_MAIN(TestReservationSection)
