@@ -8,6 +8,7 @@
 #include "ExportFrm.h"
 #include "FormUtils.h"
 #include "FrameManager.h"
+#include "GridRoles.h"
 #include "GuidUtils.h"
 #include "ListGridOps.h"
 #include "PeriodUtils.h"
@@ -47,6 +48,26 @@ QString DayCaption(const QDate& date)
            QLatin1String(weekdays[date.dayOfWeek() - 1]);
 }
 
+QColor ChartStatusColor(int status)
+{
+    // Light tints that keep dark text readable and stay apart from the
+    // selection's lavender.
+    switch (status) {
+    case StatusPending:
+        return QColor(0xFF, 0xEB, 0xB0);
+    case StatusConfirmed:
+        return QColor(0xC8, 0xEC, 0xE6);
+    case StatusCheckIn:
+        return QColor(0xD6, 0xEF, 0xC2);
+    case StatusCheckOut:
+        return QColor(0xE2, 0xE2, 0xE2);
+    case StatusNoShow:
+        return QColor(0xF6, 0xD0, 0xD0);
+    default:
+        return QColor();
+    }
+}
+
 TRoomSearchSectionForm::TRoomSearchSectionForm()
     : m_source(m_rows), SearchAction(new QAction(this)), ReservationAction(new QAction(this)),
       grpRoomSearch(new QGroupBox(this)), lblBookTime(new QLabel), cbbBookTime(new QComboBox),
@@ -80,9 +101,11 @@ TRoomSearchSectionForm::TRoomSearchSectionForm()
     TGridColumn* room = GridTable->AddColumn(QStringLiteral("colRoom"), 0, QString());
     room->SetAlignment(Qt::AlignCenter);
     room->SetHeaderAlignment(Qt::AlignCenter);
-    GridTable->SetCustomDrawCell([this](int, int columnId, QStyleOptionViewItem& option) {
-        const bool today = columnId >= 1 && m_startDate.addDays(columnId - 1) == QDate::currentDate();
-        option.font.setBold(columnId == 0 || today);
+    GridTable->SetCustomDrawCell([this](int recordIndex, int columnId, QStyleOptionViewItem& option) {
+        DrawCell(recordIndex, columnId, option);
+    });
+    connect(GridTable->View(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        OpenReservationAt(index.data(GridRoles::RecordIndexRole).toInt(), index.column());
     });
     GridTable->View()->setContextMenuPolicy(Qt::ActionsContextMenu);
     GridTable->View()->addAction(ReservationAction);
@@ -275,6 +298,53 @@ void TRoomSearchSectionForm::ReservationActionExecute()
     }
     TReservationEditForm editor(this);
     editor.InitDialog(reservation, &lines);
+    if (editor.exec() == QDialog::Accepted)
+        RefreshSection();
+}
+
+int TRoomSearchSectionForm::NightOf(const TRoomSearch& room, int columnId) const
+{
+    const int night = columnId - 1;
+    const bool inRange = night >= 0 && night < room.Statuses().size() && night < room.ReservationIDs().size();
+    return inRange ? night : -1;
+}
+
+// Booked nights take their reservation's status colour, so a stay reads as
+// one block; a selected cell keeps the selection colour so the block being
+// chosen stays visible.
+void TRoomSearchSectionForm::DrawCell(int recordIndex, int columnId, QStyleOptionViewItem& option) const
+{
+    const bool today = columnId >= 1 && m_startDate.addDays(columnId - 1) == QDate::currentDate();
+    option.font.setBold(columnId == 0 || today);
+    const TRoomSearch* room =
+        recordIndex >= 0 && recordIndex < m_rows.Count() ? m_rows.Items(recordIndex) : nullptr;
+    const int night = room ? NightOf(*room, columnId) : -1;
+    if (night < 0 || option.state.testFlag(QStyle::State_Selected))
+        return;
+    const QColor fill = ChartStatusColor(room->Statuses().at(night));
+    if (!fill.isValid())
+        return;
+    option.backgroundBrush = fill;
+    option.palette.setColor(QPalette::Text, Qt::black);
+}
+
+// A booked cell opens its reservation the way the reservations section's
+// Edit does; a free cell or the room column does nothing.
+void TRoomSearchSectionForm::OpenReservationAt(int recordIndex, int columnId)
+{
+    if (recordIndex < 0 || recordIndex >= m_rows.Count())
+        return;
+    const TRoomSearch& room = *m_rows.Items(recordIndex);
+    const int night = NightOf(room, columnId);
+    if (night < 0 || room.ReservationIDs().at(night).isEmpty())
+        return;
+    TReservation reservation;
+    if (!FrameManager->GetReservation(reservation, room.ReservationIDs().at(night))) {
+        RefreshSection(); // deleted since the chart was read: show the room as it is now
+        return;
+    }
+    TReservationEditForm editor(this);
+    editor.InitDialog(reservation);
     if (editor.exec() == QDialog::Accepted)
         RefreshSection();
 }

@@ -4,6 +4,7 @@
 #include "SectionBaseFrm.h"
 #include "SectionCatalog.h"
 
+#include <QColor>
 #include <QDate>
 
 class QAction;
@@ -11,6 +12,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QStyleOptionViewItem;
 class QTabWidget;
 class QToolButton;
 class IRoomListener;
@@ -21,9 +23,15 @@ class TDateEdit;
 // "Sun" ... "Sat" under the date: the header of a chart day column.
 QString DayCaption(const QDate& date);
 
+// The fill of a booked night in the chart, one calm colour per reservation
+// status; invalid for a free night (-1) and for any status holding no room.
+QColor ChartStatusColor(int status);
+
 // The occupancy chart: one row per room, one column per day from today, the
 // guest holding the room that night in each cell. A block of free cells
-// starts a new reservation with those rooms and days.
+// starts a new reservation with those rooms and days; a booked cell is
+// coloured by its reservation's status and opens that reservation on a
+// double click.
 class TRoomSearchSectionForm : public TSectionBaseForm,
                                public IRoomTypeListenerHolder,
                                public IRoomListenerHolder
@@ -53,6 +61,11 @@ private:
     void EnsureDayColumns(int count);
     bool AskForSetUpFirst(); // true when the user went to add a room or room type instead
     void ReservationActionExecute();
+    void DrawCell(int recordIndex, int columnId, QStyleOptionViewItem& option) const;
+    // The night of a chart cell as an index into the row's per-night lists;
+    // -1 for the room column or a day beyond the row's range.
+    int NightOf(const TRoomSearch& room, int columnId) const;
+    void OpenReservationAt(int recordIndex, int columnId);
     void ExportImageClick();
 
     TRoomSearchList m_rows;

@@ -24,8 +24,11 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
 
 namespace {
 
@@ -67,16 +70,18 @@ public:
     }
 
     // Room 102 held by a guest for tomorrow night.
-    void BookSecondRoomTomorrow()
+    TReservation BookSecondRoomTomorrow(int status = StatusPending)
     {
         TReservation reservation;
         reservation.SetCode(QStringLiteral("R1"));
+        reservation.SetStatus(status);
         reservation.SetCheckInDate(tmStr::DateToSqlText(Today().addDays(1)));
         reservation.SetCheckOutDate(tmStr::DateToSqlText(Today().addDays(2)));
         FrameManager->SaveReservation(reservation);
         TReservationRoomGuestList lines;
         lines.Add(NewRoomGuestLine(Rooms[1], QStringLiteral("Ann")));
         FrameManager->SaveReservationRoomGuests(lines, reservation);
+        return reservation;
     }
 
     std::unique_ptr<TRoomSearchSectionForm> Open()
@@ -149,6 +154,28 @@ TOpened NewReservation(TRoomSearchSectionForm& section)
     return opened;
 }
 
+// What the chart's cell-drawing hook makes of a cell, unselected.
+QStyleOptionViewItem DrawnCell(TDataGrid& grid, int row, int columnId)
+{
+    QStyleOptionViewItem option;
+    option.state = QStyle::State_Enabled;
+    grid.CustomDrawCell()(row, columnId, option);
+    return option;
+}
+
+// The events a real double click delivers: press, release, double click,
+// release. (QTest::mouseDClick leaves out the first release, which keeps a
+// block-selecting view in its drag state.)
+void DoubleClick(QWidget* widget, const QPoint& at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+    const QPointF local(at);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, local, widget->mapToGlobal(local), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &doubleClick);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
+}
+
 } // namespace
 
 class TestRoomSearch : public QObject
@@ -168,6 +195,13 @@ private slots:
     void newReservation_savedShowsInChartAtOnce();
     void newReservation_asksAboutSetUpWithoutRooms_data();
     void newReservation_asksAboutSetUpWithoutRooms();
+    void statusColors_oneCalmColourPerHeldStatus();
+    void drawing_colorsBookedNightsByStatus_data();
+    void drawing_colorsBookedNightsByStatus();
+    void doubleClick_opensBookedReservation_data();
+    void doubleClick_opensBookedReservation();
+    void keyboard_shiftArrowsExtendBlock_data();
+    void keyboard_shiftArrowsExtendBlock();
 };
 
 void TestRoomSearch::dayCaption_dateAndWeekday()
@@ -337,6 +371,136 @@ void TestRoomSearch::newReservation_asksAboutSetUpWithoutRooms()
         QCOMPARE(opened.CheckIn, tmStr::DateToSqlText(Today()));
         QCOMPARE(opened.CheckOut, tmStr::DateToSqlText(Today().addDays(1)));
     }
+}
+
+void TestRoomSearch::statusColors_oneCalmColourPerHeldStatus()
+{
+    QList<QRgb> seen;
+    for (int status : {StatusPending, StatusConfirmed, StatusCheckIn, StatusCheckOut, StatusNoShow}) {
+        const QColor color = ChartStatusColor(status);
+        QVERIFY2(color.isValid(), qPrintable(ReservationStatusText(status)));
+        QVERIFY2(color.lightness() > 180, "light enough for dark text");
+        QVERIFY2(!seen.contains(color.rgb()), qPrintable(ReservationStatusText(status)));
+        seen << color.rgb();
+    }
+    QVERIFY(!ChartStatusColor(StatusCancel).isValid());
+    QVERIFY(!ChartStatusColor(-1).isValid());
+}
+
+void TestRoomSearch::drawing_colorsBookedNightsByStatus_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("Pending") << int(StatusPending);
+    QTest::newRow("Confirmed") << int(StatusConfirmed);
+    QTest::newRow("Check In") << int(StatusCheckIn);
+    QTest::newRow("Check Out") << int(StatusCheckOut);
+    QTest::newRow("No Show") << int(StatusNoShow);
+}
+
+void TestRoomSearch::drawing_colorsBookedNightsByStatus()
+{
+    QFETCH(int, status);
+    TSession session;
+    session.BookSecondRoomTomorrow(status);
+    auto section = session.Open();
+    TDataGrid& grid = *section->Grid();
+
+    const QStyleOptionViewItem booked = DrawnCell(grid, 1, 2); // 102, tomorrow
+    QCOMPARE(booked.backgroundBrush.color(), ChartStatusColor(status));
+    QCOMPARE(booked.palette.color(QPalette::Text), QColor(Qt::black));
+    QVERIFY(!booked.font.bold());
+    for (const auto& [row, column] : {std::pair{1, 1}, std::pair{0, 2}, std::pair{1, 3}}) {
+        const QStyleOptionViewItem free = DrawnCell(grid, row, column);
+        QCOMPARE(free.backgroundBrush.style(), Qt::NoBrush);
+    }
+    // The room and today's columns stay bold.
+    QVERIFY(DrawnCell(grid, 1, 0).font.bold());
+    QVERIFY(DrawnCell(grid, 1, 1).font.bold());
+
+    // A selected booked night leaves the selection colour showing.
+    QStyleOptionViewItem selected;
+    selected.state = QStyle::State_Enabled | QStyle::State_Selected;
+    grid.CustomDrawCell()(1, 2, selected);
+    QCOMPARE(selected.backgroundBrush.style(), Qt::NoBrush);
+}
+
+void TestRoomSearch::doubleClick_opensBookedReservation_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("booked night") << 1 << 2 << true;
+    QTest::newRow("free night of the booked room") << 1 << 3 << false;
+    QTest::newRow("free room that night") << 0 << 2 << false;
+    QTest::newRow("room column") << 1 << 0 << false;
+}
+
+void TestRoomSearch::doubleClick_opensBookedReservation()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, opens);
+    TSession session;
+    const TReservation stored = session.BookSecondRoomTomorrow(StatusConfirmed);
+    auto section = session.Open();
+    QTreeView* view = section->Grid()->View();
+
+    QString code;
+    int lines = -1;
+    TModalDriver editor(QStringLiteral("ReservationEditForm"), [&](QDialog& dialog) {
+        code = dialog.findChild<QLineEdit*>(QStringLiteral("edtCode"))->text();
+        lines = static_cast<TReservationEditForm&>(dialog).RoomGuests().Count();
+        dialog.findChild<QAbstractButton*>(QStringLiteral("btnCancel"))->click();
+    });
+    const QRect cell = view->visualRect(view->model()->index(row, column));
+    QVERIFY(cell.isValid());
+    DoubleClick(view->viewport(), cell.center());
+    QCOMPARE(editor.Ran(), opens);
+    if (!opens)
+        return;
+    QCOMPARE(code, QStringLiteral("R1"));
+    QCOMPARE(lines, 1);
+
+    // Cancel wrote nothing and the chart still shows the stay.
+    TReservation after;
+    QVERIFY(FrameManager->GetReservation(after, stored.ID()));
+    QCOMPARE(after.UpdateTime(), stored.UpdateTime());
+    QCOMPARE(after.Status(), int(StatusConfirmed));
+    QCOMPARE(view->model()->index(1, 2).data().toString(), QStringLiteral("Ann"));
+}
+
+void TestRoomSearch::keyboard_shiftArrowsExtendBlock_data()
+{
+    QTest::addColumn<int>("rights");
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QList<int>>("days");
+    QTest::newRow("Shift+Right twice") << 2 << 0 << QList<int>{0} << QList<int>{1, 2, 3};
+    QTest::newRow("Shift+Down twice") << 0 << 2 << QList<int>{0, 1, 2} << QList<int>{1};
+    QTest::newRow("a block") << 1 << 1 << QList<int>{0, 1} << QList<int>{1, 2};
+}
+
+void TestRoomSearch::keyboard_shiftArrowsExtendBlock()
+{
+    QFETCH(int, rights);
+    QFETCH(int, downs);
+    QFETCH(QList<int>, rows);
+    QFETCH(QList<int>, days);
+    TSession session;
+    auto section = session.Open();
+    TDataGrid& grid = *section->Grid();
+    QTreeView* view = grid.View();
+    view->setFocus();
+    view->selectionModel()->setCurrentIndex(view->model()->index(0, 1), QItemSelectionModel::ClearAndSelect);
+
+    for (int k = 0; k < rights; ++k)
+        QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    for (int k = 0; k < downs; ++k)
+        QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    QList<int> selectedRows = grid.SelectedRecordIndexes();
+    std::sort(selectedRows.begin(), selectedRows.end());
+    QCOMPARE(selectedRows, rows);
+    QCOMPARE(grid.SelectedColumnIds(), days);
 }
 
 QTEST_MAIN(TestRoomSearch)
