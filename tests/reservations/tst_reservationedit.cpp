@@ -8,6 +8,7 @@
 #include "DateEdit.h"
 #include "DialogDriver.h"
 #include "FrameManager.h"
+#include "ProgramSession.h"
 #include "ReservationDSClasses.h"
 #include "ReservationEditFrm.h"
 #include "ReservationRoomGuestEditFrm.h"
@@ -33,14 +34,6 @@
 
 namespace {
 
-template <class W> W* Child(const QObject& parent, const char* name)
-{
-    auto* child = parent.findChild<W*>(QString::fromLatin1(name));
-    if (!child)
-        qFatal("No child %s in %s", name, qPrintable(parent.objectName()));
-    return child;
-}
-
 double Money(const QObject& form, const char* name)
 {
     return Child<QDoubleSpinBox>(form, name)->value();
@@ -57,21 +50,6 @@ bool Enabled(const QObject& form, const char* name)
 {
     return Child<QWidget>(form, name)->isEnabled();
 }
-void Click(const QObject& form, const char* name)
-{
-    Child<QAbstractButton>(form, name)->click();
-}
-
-// The first column as the grid shows it, top to bottom.
-QStringList Shown(TDataGrid& grid)
-{
-    QStringList texts;
-    const QAbstractItemModel* model = grid.View()->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        texts << model->index(row, 0).data().toString();
-    return texts;
-}
-
 // Loads a picker's list at once (F5) and takes its first row.
 void PickFirst(QDialog& picker)
 {
@@ -86,15 +64,11 @@ QDate Today()
 
 // A session with the money formats and column widths of a Config.ini in the
 // database folder, and a small hotel: rooms 101 to 104 of one type.
-class TSession
+class TSession : public TProgramSession
 {
 public:
-    TSession()
+    TSession() : TProgramSession(false)
     {
-        m_dataModule = std::make_unique<TMainDataModule>(Db.Settings());
-        FrameManager = std::make_unique<TFrameManager>(*m_dataModule);
-        ResourceManager = std::make_unique<TResourceManager>(Db.Folder() + QStringLiteral("/Config.ini"));
-        ConfigManager = std::make_unique<TConfigManager>(Db.Folder() + QStringLiteral("/Config.ini"));
         TRoomType type;
         type.SetName(QStringLiteral("Double"));
         type.SetRate(50);
@@ -108,13 +82,6 @@ public:
             FrameManager->SaveRoom(room);
             Rooms.insert(room.Name(), room);
         }
-    }
-    ~TSession()
-    {
-        ConfigManager.reset();
-        ResourceManager.reset();
-        FrameManager.reset();
-        m_dataModule.reset();
     }
 
     std::unique_ptr<TReservationRoomGuest> Line(const char* room, double rate)
@@ -161,11 +128,9 @@ public:
         return editor;
     }
 
-    TTestDatabase Db;
     QMap<QString, TRoom> Rooms;
 
 private:
-    std::unique_ptr<TMainDataModule> m_dataModule;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
     int m_booked = 0;
 };

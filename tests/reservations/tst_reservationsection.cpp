@@ -7,14 +7,15 @@
 #include "DataGrid.h"
 #include "DialogDriver.h"
 #include "FrameManager.h"
+#include "ProgramSession.h"
 #include "ReservationDSClasses.h"
 #include "ReservationSectionFrm.h"
+#include "ReservationServiceDSClasses.h"
 #include "ResourceManagerClasses.h"
 #include "RoomListenerClasses.h"
 #include "RoomTypeListenerClasses.h"
-#include "TestDatabase.h"
-#include "ReservationServiceDSClasses.h"
 #include "ServiceDSClasses.h"
+#include "TestDatabase.h"
 #include "tmStr.h"
 
 #include <QAbstractItemModelTester>
@@ -30,24 +31,9 @@ QDate Today()
     return QDate::currentDate();
 }
 
-class TSession
+class TSession : public TProgramSession
 {
 public:
-    TSession()
-    {
-        m_dataModule = std::make_unique<TMainDataModule>(Db.Settings());
-        FrameManager = std::make_unique<TFrameManager>(*m_dataModule);
-        FrameManager->Login(TAdminSectionForm::SystemUserID, QString());
-        ResourceManager = std::make_unique<TResourceManager>(Db.Folder() + QStringLiteral("/Config.ini"));
-        ConfigManager = std::make_unique<TConfigManager>(Db.Folder() + QStringLiteral("/Config.ini"));
-    }
-    ~TSession()
-    {
-        ConfigManager.reset();
-        ResourceManager.reset();
-        FrameManager.reset();
-        m_dataModule.reset();
-    }
 
     QString Book(const QString& code, const QDate& bookTime, double finalTotal, int status = StatusPending)
     {
@@ -73,10 +59,7 @@ public:
         return section;
     }
 
-    TTestDatabase Db;
-
 private:
-    std::unique_ptr<TMainDataModule> m_dataModule;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 

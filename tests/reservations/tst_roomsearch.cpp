@@ -9,6 +9,7 @@
 #include "DialogDriver.h"
 #include "DialogUtils.h"
 #include "FrameManager.h"
+#include "ProgramSession.h"
 #include "ReservationDSClasses.h"
 #include "ReservationEditFrm.h"
 #include "ResourceManagerClasses.h"
@@ -37,16 +38,11 @@ QDate Today()
     return QDate::currentDate();
 }
 
-class TSession
+class TSession : public TProgramSession
 {
 public:
     TSession()
     {
-        m_dataModule = std::make_unique<TMainDataModule>(Db.Settings());
-        FrameManager = std::make_unique<TFrameManager>(*m_dataModule);
-        FrameManager->Login(TAdminSectionForm::SystemUserID, QString());
-        ResourceManager = std::make_unique<TResourceManager>(Db.Folder() + QStringLiteral("/Config.ini"));
-        ConfigManager = std::make_unique<TConfigManager>(Db.Folder() + QStringLiteral("/Config.ini"));
         TRoomType type;
         type.SetName(QStringLiteral("Single"));
         type.SetRate(40);
@@ -60,13 +56,6 @@ public:
             FrameManager->SaveRoom(room);
             Rooms << room;
         }
-    }
-    ~TSession()
-    {
-        ConfigManager.reset();
-        ResourceManager.reset();
-        FrameManager.reset();
-        m_dataModule.reset();
     }
 
     // Room 102 held by a guest for tomorrow night.
@@ -95,11 +84,9 @@ public:
         return section;
     }
 
-    TTestDatabase Db;
     QList<TRoom> Rooms;
 
 private:
-    std::unique_ptr<TMainDataModule> m_dataModule;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 

@@ -13,6 +13,7 @@
 #include "MainFrm.h"
 #include "Md5Utils.h"
 #include "PasswordFrm.h"
+#include "ProgramSession.h"
 #include "ResourceManagerClasses.h"
 #include "RoomEditFrm.h"
 #include "RoomSectionFrm.h"
@@ -39,37 +40,14 @@
 
 namespace {
 
-template <class W> W* Child(const QObject& parent, const char* name)
-{
-    auto* child = parent.findChild<W*>(QString::fromLatin1(name));
-    if (!child)
-        qFatal("No child %s in %s", name, qPrintable(parent.objectName()));
-    return child;
-}
-
 void SetText(const QObject& form, const char* name, const QString& text)
 {
     Child<QLineEdit>(form, name)->setText(text);
 }
 
-void Click(const QObject& form, const char* name)
-{
-    Child<QAbstractButton>(form, name)->click();
-}
-
 bool OKEnabled(const QObject& form)
 {
     return Child<QPushButton>(form, "btnOK")->isEnabled();
-}
-
-// The first column as the grid shows it, top to bottom.
-QStringList Shown(TDataGrid& grid)
-{
-    QStringList texts;
-    const QAbstractItemModel* model = grid.View()->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        texts << model->index(row, 0).data().toString();
-    return texts;
 }
 
 QString FocusedText(TDataGrid& grid)
@@ -95,27 +73,9 @@ QVariant Stored(TTestDatabase& db, const QString& statement, const QString& valu
 
 // A logged-in session (the system user, "Admin") with the money formats and
 // column widths of a Config.ini in the database folder.
-class TSession
+class TSession : public TProgramSession
 {
 public:
-    TSession()
-    {
-        m_dataModule = std::make_unique<TMainDataModule>(Db.Settings());
-        FrameManager = std::make_unique<TFrameManager>(*m_dataModule);
-        FrameManager->Login(TAdminSectionForm::SystemUserID, QString());
-        ResourceManager = std::make_unique<TResourceManager>(ConfigFile());
-        ConfigManager = std::make_unique<TConfigManager>(ConfigFile());
-    }
-    ~TSession()
-    {
-        ConfigManager.reset();
-        ResourceManager.reset();
-        FrameManager.reset();
-        m_dataModule.reset();
-    }
-
-    QString ConfigFile() const { return Db.Folder() + QStringLiteral("/Config.ini"); }
-
     TRoomType RoomType(const QString& name, double rate)
     {
         TRoomType type;
@@ -157,10 +117,7 @@ public:
         return section;
     }
 
-    TTestDatabase Db;
-
 private:
-    std::unique_ptr<TMainDataModule> m_dataModule;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
 };
 
