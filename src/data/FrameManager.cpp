@@ -35,6 +35,8 @@ double RoundedToCents(double value)
 
 } // namespace
 
+const QString TFrameManager::ReservationChannel = QStringLiteral("kavrel_reservations");
+
 // ---------------------------------------------------------------------------
 // Construction, statement primitives, login session
 
@@ -446,8 +448,10 @@ bool TFrameManager::GetReservation(TReservation& reservation, const QString& id)
 
 void TFrameManager::SaveReservation(TReservation& reservation)
 {
+    TTransactionGuard transaction(*this);
     reservation.SetUpdateTime(CurrentStamp());
     SaveRow("Reservation", reservation, true);
+    AnnounceReservationChange(reservation.ID());
 }
 
 void TFrameManager::DeleteReservation(const QString& id)
@@ -455,6 +459,7 @@ void TFrameManager::DeleteReservation(const QString& id)
     TTransactionGuard transaction(*this);
     ExecuteCommand(QStringLiteral("Update Reservation Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
     ExecuteCommand(QStringLiteral("Delete From RoomOccupation Where ReservationID = ?"), {TextValue(id)});
+    AnnounceReservationChange(id);
 }
 
 void TFrameManager::GetReservationRoomGuests(TReservationRoomGuestList& list, const QString& reservationId)
@@ -493,6 +498,7 @@ void TFrameManager::SaveReservationRoomGuests(TReservationRoomGuestList& lines, 
             InsertOccupation(line->RoomID(), line->Room(), reservation.ID(), firstNight, end,
                              line->GuestName(), line->Rate());
     }
+    AnnounceReservationChange(reservation.ID());
 }
 
 void TFrameManager::SaveReservationServices(TReservationServiceList& lines, const QString& reservationId)
@@ -505,6 +511,7 @@ void TFrameManager::SaveReservationServices(TReservationServiceList& lines, cons
         line->SetReservationID(reservationId);
         SaveRow("ReservationService", *line, true);
     }
+    AnnounceReservationChange(reservationId);
 }
 
 void TFrameManager::AddRoomOccupation(const QString& roomId, const QString& reservationId, const QDateTime& checkIn,
@@ -512,6 +519,26 @@ void TFrameManager::AddRoomOccupation(const QString& roomId, const QString& rese
 {
     TTransactionGuard transaction(*this);
     InsertOccupation(roomId, QString(), reservationId, checkIn.date(), checkOut.date(), guestName, rate);
+    AnnounceReservationChange(reservationId);
+}
+
+// Inside the caller's transaction: the engine holds the notice back until
+// the commit and drops it on a rollback, and sends one notice per ID however
+// many parts of a reservation one save writes.
+void TFrameManager::AnnounceReservationChange(const QString& reservationId)
+{
+    const QString statement = m_dataModule.Dialect().ChangeNoticeStatement();
+    if (!statement.isEmpty())
+        OpenQuery(statement, {ReservationChannel, reservationId});
+}
+
+bool TFrameManager::ListenForReservationChanges(std::function<void(const QString& reservationId)> handler)
+{
+    m_dataModule.SetNoticeHandler([handler = std::move(handler)](const QString& channel, const QString& payload) {
+        if (channel == ReservationChannel && handler)
+            handler(payload);
+    });
+    return m_dataModule.ListenFor(ReservationChannel);
 }
 
 // One occupation row per night from the first night up to the night before

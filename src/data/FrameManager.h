@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
 #include <QVariantList>
 
 class TMainDataModule;
@@ -103,6 +104,14 @@ public:
     bool HasRoomTypes();
     bool HasRooms();
 
+    // Other desks on a shared server: every save or delete of a reservation
+    // (its lines and nights included) sends a notice with the reservation's ID
+    // on this channel when it commits. ListenForReservationChanges hands the
+    // notices of the other desks to the handler; false on an engine without
+    // notices, where this desk is the only one.
+    static const QString ReservationChannel;
+    bool ListenForReservationChanges(std::function<void(const QString& reservationId)> handler);
+
     TMainDataModule& DataModule() { return m_dataModule; }
 
 private:
@@ -117,6 +126,7 @@ private:
                           const QString& reservationId, const QDate& firstNight, const QDate& end,
                           const QString& guestName, double rate);
     QString RoomNameOf(const QString& roomId);
+    void AnnounceReservationChange(const QString& reservationId);
     QVariant DayStart(const QDate& day) const;
     QVariant DayEnd(const QDate& day) const;
 

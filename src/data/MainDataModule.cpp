@@ -4,6 +4,7 @@
 #include "PathUtils.h"
 
 #include <QAtomicInt>
+#include <QSqlDriver>
 #include <QSqlError>
 
 namespace {
@@ -51,7 +52,41 @@ bool TMainDataModule::ConnectDatabase()
         db.close();
         return false;
     }
+    Subscribe(db);
     return true;
+}
+
+// The driver is made anew with each connection: hand it the channels and
+// route its notices to the handler. Notices from this connection itself are
+// left out; its own views refresh after their own saves.
+void TMainDataModule::Subscribe(QSqlDatabase& db)
+{
+    QSqlDriver* driver = db.driver();
+    if (m_channels.isEmpty() || !driver)
+        return;
+    QObject::disconnect(driver, &QSqlDriver::notification, nullptr, nullptr);
+    QObject::connect(driver, &QSqlDriver::notification, driver,
+                     [this](const QString& channel, QSqlDriver::NotificationSource source, const QVariant& payload) {
+                         if (source != QSqlDriver::SelfSource && m_noticeHandler)
+                             m_noticeHandler(channel, payload.toString());
+                     });
+    for (const QString& channel : std::as_const(m_channels)) {
+        if (!driver->subscribedToNotifications().contains(channel))
+            driver->subscribeToNotification(channel);
+    }
+}
+
+bool TMainDataModule::ListenFor(const QString& channel)
+{
+    if (m_dialect->ChangeNoticeStatement().isEmpty())
+        return false;
+    if (!m_channels.contains(channel))
+        m_channels.append(channel);
+    if (!IsConnected())
+        return false;
+    QSqlDatabase db = Database();
+    Subscribe(db);
+    return db.driver()->subscribedToNotifications().contains(channel);
 }
 
 void TMainDataModule::DisconnectDatabase()

@@ -7,7 +7,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 // Holds the program's one database connection and runs statements on it.
@@ -38,6 +40,14 @@ public:
     // The same on a statement prepared once per connection; returns the rows affected.
     int RunCommand(const QString& statement, const QVariantList& values = {});
 
+    // Asks the engine to pass on other connections' notices on a channel (see
+    // TSqlDialect::ChangeNoticeStatement) to the notice handler, from the
+    // event loop. False when the engine has none. Channels and handler stay
+    // in force when the connection is opened anew.
+    using TNoticeHandler = std::function<void(const QString& channel, const QString& payload)>;
+    bool ListenFor(const QString& channel);
+    void SetNoticeHandler(TNoticeHandler handler) { m_noticeHandler = std::move(handler); }
+
     // A fresh forward-only query on the connection.
     QSqlQuery NewQuery() const;
 
@@ -46,6 +56,7 @@ public:
     const TConnectionSettings& Settings() const { return m_settings; }
 
 private:
+    void Subscribe(QSqlDatabase& db);
     void Run(QSqlQuery& query, const QString& statement, const QVariantList& values);
 
     TConnectionSettings m_settings;
@@ -53,4 +64,6 @@ private:
     QString m_connectionName;
     QString m_lastConnectError;
     QHash<QString, QSqlQuery> m_commands; // prepared commands of this connection
+    QStringList m_channels;               // notice channels listened to
+    TNoticeHandler m_noticeHandler;
 };

@@ -108,3 +108,9 @@ QString TPostgresDialect::ColumnType(EColumnKind kind) const
     }
     return QStringLiteral("Text");
 }
+
+QString TPostgresDialect::ChangeNoticeStatement() const
+{
+    // Delivered at commit, and only then: a rolled-back save tells nobody.
+    return QStringLiteral("Select pg_notify(?, ?)");
+}

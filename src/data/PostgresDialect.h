@@ -21,4 +21,5 @@ public:
     QString BeginTransactionStatement() const override;
     bool IsUniqueViolation(const QSqlError& error) const override;
     QString ColumnType(EColumnKind kind) const override;
+    QString ChangeNoticeStatement() const override;
 };

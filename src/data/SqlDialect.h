@@ -62,4 +62,9 @@ public:
 
     // The column type of a kind of value in CREATE TABLE.
     virtual QString ColumnType(EColumnKind kind) const = 0;
+
+    // A statement taking a channel and a text that tells the other connections
+    // listening on the channel about a change, once the transaction commits.
+    // Empty when the engine has no such notices (one desk needs none).
+    virtual QString ChangeNoticeStatement() const = 0;
 };

@@ -151,3 +151,8 @@ QString TSqliteDialect::ColumnType(EColumnKind kind) const
     }
     return QStringLiteral("Text");
 }
+
+QString TSqliteDialect::ChangeNoticeStatement() const
+{
+    return QString();
+}

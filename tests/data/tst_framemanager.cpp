@@ -136,6 +136,7 @@ private Q_SLOTS:
     void leadTimeReport();
     void runningNumbers();
     void runningNumbersFromTwoDesks();
+    void otherDesksHearOfCommittedReservationChanges();
 };
 
 void TFrameManagerTest::creationMakesTenTablesAndTheSystemUser()
@@ -881,6 +882,47 @@ void TFrameManagerTest::runningNumbersFromTwoDesks()
     }
     QCOMPARE(handedOut.size(), 40);
     QVERIFY(handedOut.contains(1) && handedOut.contains(40));
+}
+
+// One desk listens while another books, fails to book, edits and deletes:
+// only committed changes arrive, each under its reservation's ID, and a
+// desk never hears its own saves. The embedded engine has no notices.
+void TFrameManagerTest::otherDesksHearOfCommittedReservationChanges()
+{
+    TTestDatabase db;
+    THotel hotel(db.Manager());
+    const TRoomType type = hotel.RoomType(QStringLiteral("Standard"), 80);
+    const TRoom room = hotel.Room(QStringLiteral("101"), type);
+
+    auto listeningDesk = db.NewConnection();
+    TFrameManager listener(*listeningDesk);
+    QStringList heard;
+    const bool listening = listener.ListenForReservationChanges([&](const QString& id) { heard << id; });
+    QCOMPARE(listening, TestOnPostgres());
+
+    const TReservation booked = hotel.Book({room}, QDate(2024, 5, 2), QDate(2024, 5, 4));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, hotel.Book({room}, QDate(2024, 5, 3), QDate(2024, 5, 5)));
+    const TReservation own = THotel(listener).Book({room}, QDate(2024, 6, 1), QDate(2024, 6, 2));
+    db.Manager().DeleteReservation(booked.ID());
+
+    if (!listening) {
+        QTest::qWait(200);
+        QVERIFY(heard.isEmpty());
+        return;
+    }
+    // One notice per committed save (its three parts in one transaction) and
+    // one for the delete; the refused booking and the listener's own save
+    // send nothing that reaches it.
+    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 2, 2000);
+    QTest::qWait(200);
+    QCOMPARE(heard, QStringList({booked.ID(), booked.ID()}));
+    QVERIFY(!heard.contains(own.ID()));
+
+    // Still listening after the connection was opened anew.
+    listeningDesk->ConnectDatabase();
+    heard.clear();
+    hotel.Book({room}, QDate(2024, 7, 1), QDate(2024, 7, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 2000);
 }
 
 QTEST_GUILESS_MAIN(TFrameManagerTest)
