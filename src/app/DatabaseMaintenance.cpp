@@ -85,15 +85,14 @@ QString AskFileName(QWidget* owner, const QString& objectName, QFileDialog::Acce
 
 bool BackupDatabaseTo(QWidget* owner, const TConnectionSettings& connection, const QString& targetFile)
 {
-    if (IsServer(connection)) {
-        ShowInfoFor(owner, QObject::tr("A server database is backed up by the server's administrator, "
-                                       "with the server's own tools."));
-        return false;
-    }
-    const QString source = connection.DatabaseFile;
+    // A server database is copied into an embedded database file, which a
+    // single desk can restore and open.
     const EBackupResult result = RunWithProgress<EBackupResult>(
         owner, QStringLiteral("BackupProgress"), QObject::tr("Backing up the database..."),
-        [source, targetFile] { return BackupDatabaseFile(source, targetFile); });
+        [connection, targetFile] {
+            return IsServer(connection) ? BackupServerDatabase(connection, targetFile)
+                                        : BackupDatabaseFile(connection.DatabaseFile, targetFile);
+        });
     const bool done = result == EBackupResult::Done;
     ShowInfoFor(owner, done ? BackupDone() : BackupFailed());
     return done;
@@ -121,10 +120,6 @@ bool RestoreDatabaseFrom(QWidget* owner, const TConnectionSettings& connection, 
 
 void BackupDatabase(QWidget* owner, const TConnectionSettings& connection)
 {
-    if (IsServer(connection)) {
-        BackupDatabaseTo(owner, connection, QString());
-        return;
-    }
     const QString suggested =
         QStringLiteral("Kavrel%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
     const QString target =

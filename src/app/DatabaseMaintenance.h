@@ -11,7 +11,8 @@ struct TConnectionSettings;
 // database is opened at the next start. The copy runs on a thread of its own
 // under a progress dialog, so the window keeps painting on a large database.
 // Every outcome is told in a message box owned by the given window. A server
-// database is backed up and restored by its administrator, not here.
+// database is backed up as a snapshot in an embedded database file; it is
+// restored by its administrator, not here.
 
 // Asks for the backup file (suggested "Kavrel" + the time) and writes it.
 void BackupDatabase(QWidget* owner, const TConnectionSettings& connection);

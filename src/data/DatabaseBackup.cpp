@@ -1,13 +1,22 @@
 #include "DatabaseBackup.h"
 
+#include "ConnectionSettings.h"
+#include "DatabaseCreator.h"
+#include "DatabaseError.h"
+#include "MainDataModule.h"
+#include "SqlDialect.h"
+
 #include <QAtomicInt>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
+#include <QUuid>
 
 namespace {
 
@@ -117,7 +126,150 @@ bool CopyIntoReservedFile(const QString& source, const QString& target, QString*
     return true;
 }
 
+// A name beside the target for the file while it is being written; the
+// rename to the target is then on one file system.
+QString PartFileName(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+           QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".part");
+}
+
+// Copies every row of one table from the server into the file, by the file's
+// own column names. Date-time values take the embedded engine's text form.
+bool CopyTable(TMainDataModule& server, const QSqlDatabase& file, const TSqlDialect& fileDialect,
+               const QString& table, QString* why)
+{
+    const QSqlRecord columns = file.record(table);
+    if (columns.isEmpty()) {
+        SetWhy(why, QStringLiteral("The table %1 is missing.").arg(table));
+        return false;
+    }
+    QStringList names;
+    QStringList marks;
+    for (int i = 0; i < columns.count(); ++i) {
+        names << columns.fieldName(i);
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery insert(file);
+    if (!insert.prepare(QStringLiteral("Insert Into %1(%2) Values(%3)")
+                            .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))))) {
+        SetWhy(why, insert.lastError().text());
+        return false;
+    }
+    QSqlQuery rows = server.NewQuery();
+    server.RunSelect(rows, QStringLiteral("Select %1 From %2").arg(names.join(QStringLiteral(", ")), table));
+    while (rows.next()) {
+        for (int i = 0; i < names.size(); ++i) {
+            QVariant value = rows.value(i);
+            if (!value.isNull() && value.metaType().id() == QMetaType::QDateTime)
+                value = fileDialect.DateTimeValue(value.toDateTime());
+            insert.bindValue(i, value);
+        }
+        if (!insert.exec()) {
+            SetWhy(why, insert.lastError().text());
+            return false;
+        }
+    }
+    // A result cut off halfway (a lost connection) ends like a complete one.
+    if (rows.lastError().type() != QSqlError::NoError) {
+        SetWhy(why, rows.lastError().text());
+        return false;
+    }
+    return true;
+}
+
+// The rows of every table of the server, read in one snapshot, into the
+// file's empty tables, written in one transaction.
+bool CopyServerRows(const TConnectionSettings& serverSettings, const QString& fileName, QString* why)
+{
+    TMainDataModule server(serverSettings);
+    if (!server.ConnectDatabase()) {
+        SetWhy(why, server.LastConnectError());
+        return false;
+    }
+    TFileConnection file(fileName);
+    if (!file.IsOpen()) {
+        SetWhy(why, file.Error());
+        return false;
+    }
+    QSqlDatabase target = file.Database();
+    {
+        // One self-contained file: no write-ahead log beside it.
+        QSqlQuery pragma(target);
+        if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=DELETE"))) {
+            SetWhy(why, pragma.lastError().text());
+            return false;
+        }
+    } // the pragma's answer row is let go, so it cannot hold up the commit
+    if (!target.transaction()) {
+        SetWhy(why, target.lastError().text());
+        return false;
+    }
+    const std::unique_ptr<TSqlDialect> fileDialect = TSqlDialect::Create(TConnectionSettings::EEngine::SQLite);
+    QSqlQuery snapshot = server.NewQuery();
+    bool done = false;
+    try {
+        // Standard SQL: every table is read as of the same moment, and the
+        // read cannot change anything.
+        server.RunCommand(snapshot, QStringLiteral("Start Transaction Isolation Level Repeatable Read, Read Only"));
+        done = true;
+        for (const QString& table : KavrelTables()) {
+            if (!CopyTable(server, target, *fileDialect, table, why)) {
+                done = false;
+                break;
+            }
+        }
+        server.RunCommand(snapshot, done ? QStringLiteral("Commit") : QStringLiteral("Rollback"));
+    } catch (const EDatabaseError& error) {
+        SetWhy(why, error.Message());
+        done = false;
+    }
+    if (done && !target.commit()) {
+        SetWhy(why, target.lastError().text());
+        done = false;
+    }
+    if (!done)
+        target.rollback();
+    return done;
+}
+
 } // namespace
+
+EBackupResult BackupServerDatabase(const TConnectionSettings& server, const QString& targetFile, QString* why)
+{
+    const QString target = QFileInfo(targetFile).absoluteFilePath();
+    if (QFileInfo::exists(target)) {
+        SetWhy(why, QStringLiteral("%1 already exists.").arg(target));
+        return EBackupResult::TargetExists;
+    }
+    if (!QFileInfo(target).absoluteDir().exists()) {
+        SetWhy(why, QStringLiteral("The folder %1 does not exist.").arg(QFileInfo(target).absolutePath()));
+        return EBackupResult::Failed;
+    }
+    const QString part = PartFileName(target);
+    bool done = false;
+    try {
+        CreateDatabase(TConnectionSettings::ForSqliteFile(part), ECreateContent::SchemaOnly);
+        done = CopyServerRows(server, part, why) && IsKavrelDatabaseFile(part, why);
+    } catch (const EDatabaseError& error) {
+        SetWhy(why, error.Message());
+    }
+    if (!done) {
+        RemoveDatabaseFiles(part);
+        return EBackupResult::Failed;
+    }
+    // The rename never replaces a file: one made meanwhile under the
+    // target's name is kept, and this copy goes.
+    QFile complete(part);
+    if (!complete.rename(target)) {
+        const bool exists = QFileInfo::exists(target);
+        SetWhy(why, exists ? QStringLiteral("%1 already exists.").arg(target) : complete.errorString());
+        RemoveDatabaseFiles(part);
+        return exists ? EBackupResult::TargetExists : EBackupResult::Failed;
+    }
+    return EBackupResult::Done;
+}
 
 EBackupResult BackupDatabaseFile(const QString& databaseFile, const QString& targetFile, QString* why)
 {

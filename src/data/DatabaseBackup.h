@@ -3,10 +3,11 @@
 #include <QDateTime>
 #include <QString>
 
-// Whole-database copies of an embedded database. Every operation works on
-// files and opens its own short-lived connections, so it may run on any
-// thread while the program keeps its own connection open. Nothing here ever
-// replaces an existing file.
+struct TConnectionSettings;
+
+// Whole-database copies. Every operation works on files and opens its own
+// short-lived connections, so it may run on any thread while the program
+// keeps its own connection open. Nothing here ever replaces an existing file.
 
 enum class EBackupResult
 {
@@ -18,6 +19,15 @@ enum class EBackupResult
 // Writes a consistent snapshot of the database file to the target: every
 // committed change, also those still in the write-ahead log.
 EBackupResult BackupDatabaseFile(const QString& databaseFile, const QString& targetFile, QString* why = nullptr);
+
+// Writes a snapshot of a server database to the target as an embedded
+// database file, the kind a single desk works on and a restore takes: the
+// tables of a new embedded database, holding every row of every table (the
+// soft-deleted ones too), all read in one read-only transaction that sees a
+// single moment of the server. The file is made under a temporary name and
+// renamed when complete, so a failure leaves nothing behind.
+EBackupResult BackupServerDatabase(const TConnectionSettings& server, const QString& targetFile,
+                                   QString* why = nullptr);
 
 // True when the file is one of this system's databases: it opens, passes
 // the engine's integrity check, has the ten tables and at least one live user.

@@ -106,8 +106,9 @@ const TFirstLookup kFirstLookups[] = {
 
 namespace {
 
-// The tables, indexes and the system user, in one transaction.
-void CreateSchema(TMainDataModule& dataModule)
+// The tables, indexes and (unless only the schema is asked for) the system
+// user, in one transaction.
+void CreateSchema(TMainDataModule& dataModule, ECreateContent content)
 {
     if (!dataModule.ConnectDatabase())
         throw EDatabaseError(dataModule.LastConnectError());
@@ -119,11 +120,12 @@ void CreateSchema(TMainDataModule& dataModule)
         dataModule.RunCommand(query, dataModule.Dialect().BeginTransactionStatement());
         for (const QString& statement : SchemaStatements(dataModule.Dialect()))
             dataModule.RunCommand(query, statement);
-        dataModule.RunCommand(query,
-                              QStringLiteral("Insert Into SysUser(ID, Name, Code, Password, Phone, Status, RoleID, "
-                                             "IsDelete) Values(?, ?, ?, ?, ?, 1, 1, 0)"),
-                              {kSystemUserID, QStringLiteral("Admin"), QStringLiteral(""), MD5Hex(QString()),
-                               QStringLiteral("")});
+        if (content == ECreateContent::FirstRows)
+            dataModule.RunCommand(query,
+                                  QStringLiteral("Insert Into SysUser(ID, Name, Code, Password, Phone, Status, "
+                                                 "RoleID, IsDelete) Values(?, ?, ?, ?, ?, 1, 1, 0)"),
+                                  {kSystemUserID, QStringLiteral("Admin"), QStringLiteral(""), MD5Hex(QString()),
+                                   QStringLiteral("")});
         dataModule.RunCommand(query, QStringLiteral("Commit"));
     } catch (const EDatabaseError&) {
         try {
@@ -136,7 +138,7 @@ void CreateSchema(TMainDataModule& dataModule)
 
 } // namespace
 
-void CreateDatabase(const TConnectionSettings& settings)
+void CreateDatabase(const TConnectionSettings& settings, ECreateContent content)
 {
     {
         TMainDataModule dataModule(settings);
@@ -144,13 +146,15 @@ void CreateDatabase(const TConnectionSettings& settings)
         if (!dataModule.Dialect().CreateStorage(settings, &why))
             throw EDatabaseError(why);
         try {
-            CreateSchema(dataModule);
+            CreateSchema(dataModule, content);
         } catch (const EDatabaseError&) {
             dataModule.DisconnectDatabase();
             dataModule.Dialect().RemoveStorage(settings); // leave no half-made database behind
             throw;
         }
     }
+    if (content == ECreateContent::SchemaOnly)
+        return;
 
     // From here on the database is a working one: the data manager adds the rest.
     TMainDataModule connection(settings);

@@ -1,3 +1,4 @@
+#include "DatabaseBackup.h"
 #include "DatabaseMaintenance.h"
 #include "DialogDriver.h"
 #include "PathUtils.h"
@@ -9,11 +10,14 @@
 #include <QtTest>
 
 // The Backup Database and Restore Database commands: file dialogs and messages.
+// The backup runs on both engines; a server database is not restored here.
 class TBackupCommandsTest : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { KAVREL_SKIP_WITHOUT_SERVER(); }
+
     void backupThroughSaveDialog()
     {
         TTestDatabase db;
@@ -36,6 +40,7 @@ private slots:
         QCOMPARE(messages.Texts(EMessageKind::Information),
                  QStringList{QStringLiteral("The backup operation has been completed successfully.")});
         QCOMPARE(messages.Messages.constFirst().Owner, &owner);
+        QVERIFY(IsKavrelDatabaseFile(target));
 
         // The same file again: refused, as it stands.
         QFile first(target);
@@ -51,6 +56,8 @@ private slots:
 
     void restoreMessages()
     {
+        if (TestOnPostgres())
+            QSKIP("A server database is not restored from a desk");
         TTestDatabase db;
         QWidget owner;
         TMessageRecorder messages;
@@ -69,19 +76,32 @@ private slots:
         QCOMPARE(ReadDatabaseFileName(db.Folder() + QStringLiteral("/Config.ini")), QStringLiteral("BDB20240501090000.mdb"));
     }
 
-    void serverDatabaseIsLeftToItsAdministrator()
+    void serverRestoreIsRefusedAndChangesNothing()
     {
-        TConnectionSettings server;
-        server.Engine = TConnectionSettings::EEngine::PostgreSQL;
-        server.Host = QStringLiteral("127.0.0.1");
-        server.Database = QStringLiteral("kavrel");
+        if (!TestOnPostgres())
+            QSKIP("Needs the server engine");
+        TTestDatabase db;
         QWidget owner;
         TMessageRecorder messages;
-        BackupDatabase(&owner, server);  // no file dialog: a dialog left open would time the test out
-        RestoreDatabase(&owner, server);
-        QCOMPARE(messages.Messages.size(), 2);
-        for (const TMessage& message : messages.Messages)
-            QVERIFY2(message.Text.contains(QStringLiteral("server's administrator")), qPrintable(message.Text));
+        const QString backup = db.Folder() + QStringLiteral("/server.bak");
+        QVERIFY(BackupDatabaseTo(&owner, db.Settings(), backup));
+        TLookup later;
+        later.SetLookupID(1);
+        later.SetName(QStringLiteral("Saved after the backup"));
+        db.Manager().SaveLookup(later);
+        const QString lookups = QStringLiteral("Select Count(*) From Lookup Where IsDelete = 0");
+        const int lookupsBefore = db.Scalar(lookups).toInt();
+        const QStringList filesBefore = QDir(db.Folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        messages.Messages.clear();
+
+        RestoreDatabase(&owner, db.Settings()); // no file dialog: a dialog left open would time the test out
+        QVERIFY(!RestoreDatabaseFrom(&owner, db.Settings(), backup));
+
+        const QString refusal =
+            QStringLiteral("A server database is restored by the server's administrator, with the server's own tools.");
+        QCOMPARE(messages.Texts(EMessageKind::Information), QStringList({refusal, refusal}));
+        QCOMPARE(db.Scalar(lookups).toInt(), lookupsBefore);
+        QCOMPARE(QDir(db.Folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
     }
 };
 
