@@ -1,22 +1,33 @@
 // Times the data manager's heavy operations on synthetic hotels, each against
-// a baseline measured in the same run, prints a table of medians and ratios
+// a baseline measured in the same run, the reservations grid filled with a
+// year, and the export of large grids; prints a table of medians and ratios
 // and writes them to a JSON file.
 
+#include "AppGlobals.h"
+#include "ConfigManagerClasses.h"
 #include "ConnectionSettings.h"
+#include "DataGrid.h"
 #include "DatabaseCreator.h"
 #include "DatabaseError.h"
+#include "DateEdit.h"
 #include "FrameManager.h"
+#include "GridExportWriters.h"
 #include "HotelGenerator.h"
 #include "MainDataModule.h"
 #include "RawSqlite.h"
+#include "ReservationSectionFrm.h"
+#include "ResourceManagerClasses.h"
 #include "TransactionGuard.h"
 #include "tmStr.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,6 +47,7 @@ struct TResult
     QString Name;
     double Min = 0, Median = 0, Max = 0; // milliseconds
     QString Baseline;                     // name of the result this one is compared with
+    int Rows = 0;                         // rows read, shown or written, where that is the point
 };
 
 std::vector<TResult> g_results;
@@ -57,7 +69,7 @@ TResult& Time(const QString& hotel, const QString& engine, const QString& name, 
             reset();
     }
     std::sort(times.begin(), times.end());
-    TResult result{hotel, engine, name, times.front(), times[times.size() / 2], times.back(), QString()};
+    TResult result{hotel, engine, name, times.front(), times[times.size() / 2], times.back(), QString(), 0};
     g_results.push_back(result);
     std::printf("  %-44s %10.2f ms\n", qPrintable(name), result.Median);
     std::fflush(stdout);
@@ -194,13 +206,116 @@ void RawEditorCleanup(TRawSqlite& raw)
              "Delete From ReservationService Where ReservationID = '{RAW-BENCH}'");
 }
 
-void RunSuite(const QString& hotel, const TConnectionSettings& settings)
+// The session objects the sections reach, as the main window sets them up:
+// the data manager logged in as the system user, and the money formats and
+// column widths of a Config.ini of the benchmark's own.
+class TBenchSession
+{
+public:
+    TBenchSession(const TConnectionSettings& settings, const QString& configFile)
+        : m_dataModule(settings)
+    {
+        FrameManager = std::make_unique<TFrameManager>(m_dataModule);
+        FrameManager->Login(kSystemUserID, QString());
+        ResourceManager = std::make_unique<TResourceManager>(configFile);
+        ConfigManager = std::make_unique<TConfigManager>(configFile);
+    }
+    ~TBenchSession()
+    {
+        ConfigManager.reset();
+        ResourceManager.reset();
+        FrameManager.reset();
+    }
+    TBenchSession(const TBenchSession&) = delete;
+    TBenchSession& operator=(const TBenchSession&) = delete;
+
+    TFrameManager& Manager() { return *FrameManager; }
+
+private:
+    TMainDataModule m_dataModule;
+};
+
+// The reservations section as the program builds it, shown on a screen-sized
+// window with the period set to the past year: the data manager's read, the
+// grid's fill (rows, footer and group summaries) and the paint of the rows on view.
+void TimeReservationSection(const QString& hotel, const QString& engine, const QDate& today)
+{
+    std::unique_ptr<TReservationSectionForm> section = TSectionBaseForm::Create<TReservationSectionForm>();
+    section->resize(1280, 800);
+    section->show();
+    section->findChild<TDateEdit*>(QStringLiteral("edtFrom"))->setDate(today.addYears(-1));
+    section->findChild<TDateEdit*>(QStringLiteral("edtTo"))->setDate(today);
+    QCoreApplication::processEvents();
+    TDataGrid* grid = section->Grid();
+    TResult& result = Time(hotel, engine, QStringLiteral("Reservations section: a year into the grid"), [&] {
+        section->RefreshSection();
+        grid->View()->viewport()->repaint();
+    });
+    result.Rows = grid->RecordCount();
+    std::printf("  %-44s %10d rows\n", "", result.Rows);
+    // Shown against the read alone: what the grid adds to it.
+    for (TResult& r : g_results) {
+        if (r.Hotel == hotel && r.Engine == engine && r.Name == QLatin1String("GetReservations 1 year"))
+            r.Baseline = g_results.back().Name;
+    }
+}
+
+// Exports of the reservations grid (the section's own grid, columns and
+// summaries) holding 10,000 and 100,000 rows, to each file format: the
+// snapshot the export dialog takes and the writer's streaming. The rows are
+// the hotel's real reservations, repeated when it has fewer.
+void TimeExports(const QString& hotel, const QString& folder)
+{
+    std::printf("\nExport of the reservations grid (rows from %s)\n", qPrintable(hotel));
+    TReservationList all;
+    FrameManager->GetReservations(all, QDate(1900, 1, 1), QDate(2999, 12, 31));
+    if (all.Count() == 0)
+        return;
+    std::unique_ptr<TReservationSectionForm> section = TSectionBaseForm::Create<TReservationSectionForm>();
+    TDataGrid* grid = section->Grid();
+    TReservationList rows;
+    TReservationDataSource source(rows);
+    grid->SetDataSource(&source);
+
+    using TWriter = bool (*)(const TGridSnapshot&, const QString&, const TExportProgress&);
+    struct TFormat { const char* Extension; TWriter Write; };
+    const TFormat formats[] = {{"xls", &WriteExcelFile}, {"html", &WriteHtmlFile}, {"txt", &WriteTextFile}};
+    for (const int count : {10000, 100000}) {
+        grid->BeginUpdate();
+        rows.Clear();
+        for (int i = 0; i < count; ++i) {
+            auto row = std::make_unique<TReservation>();
+            row->CopyFrom(*all.Items(i % all.Count()));
+            rows.Add(std::move(row));
+        }
+        grid->EndUpdate();
+        for (const TFormat& format : formats) {
+            const QString file = folder + QStringLiteral("/export.") + QLatin1String(format.Extension);
+            const QString name = QStringLiteral("Export %1 rows to .%2")
+                                     .arg(QLocale(QLocale::English).toString(count), QLatin1String(format.Extension));
+            TResult& result = Time(QStringLiteral("-"), QStringLiteral("-"), name, [&] {
+                if (!format.Write(grid->Snapshot(), file, {}))
+                    throw std::runtime_error("export cancelled");
+            });
+            result.Rows = count;
+            std::printf("  %-44s %10lld bytes\n", "", static_cast<long long>(QFileInfo(file).size()));
+        }
+    }
+    // The 10,000-row figure is the baseline of the 100,000-row one: linear growth shows a ratio near 10.
+    for (TResult& r : g_results) {
+        if (r.Hotel == QLatin1String("-") && r.Rows == 10000)
+            r.Baseline = QString(r.Name).replace(QStringLiteral("10,000"), QStringLiteral("100,000"));
+    }
+    grid->SetDataSource(nullptr);
+}
+
+void RunSuite(const QString& hotel, const TConnectionSettings& settings, const QString& configFile)
 {
     const bool sqlite = settings.Engine == TConnectionSettings::EEngine::SQLite;
     const QString engine = sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
     std::printf("\n%s on %s (%s)\n", qPrintable(hotel), qPrintable(engine), qPrintable(settings.Describe()));
-    TMainDataModule dataModule(settings);
-    TFrameManager m(dataModule);
+    TBenchSession session(settings, configFile);
+    TFrameManager& m = session.Manager();
     std::unique_ptr<TRawSqlite> raw;
     if (sqlite)
         raw = std::make_unique<TRawSqlite>(settings.DatabaseFile.toStdString());
@@ -263,6 +378,7 @@ void RunSuite(const QString& hotel, const TConnectionSettings& settings)
         });
         g_results.back().Baseline = mine;
     }
+    TimeReservationSection(hotel, engine, today);
 
     TReportList report;
     Time(hotel, engine, QStringLiteral("Service report 1 year"),
@@ -359,7 +475,12 @@ TConnectionSettings PrepareHotel(const THotelShape& shape, const QString& dataDi
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The grid and the sections need a GUI application; without a display
+    // they draw off screen, which is all the figures need.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Times the data manager on synthetic hotels."));
     parser.addHelpOption();
@@ -374,7 +495,8 @@ int main(int argc, char* argv[])
                                     QStringLiteral("HOST:PORT"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Where to write the results."),
                                   QStringLiteral("FILE"), QStringLiteral(KAVREL_BENCH_RESULTS));
-    parser.addOptions({hotels, runs, dataDir, server, json});
+    const QCommandLineOption noExport(QStringLiteral("no-export"), QStringLiteral("Leave out the export figures."));
+    parser.addOptions({hotels, runs, dataDir, server, json, noExport});
     parser.process(app);
     g_runs = std::max(1, parser.value(runs).toInt());
     QDir().mkpath(parser.value(dataDir));
@@ -387,11 +509,21 @@ int main(int argc, char* argv[])
             shapes.push_back({QStringLiteral("L"), 1000, 3, 0.72, 20240502});
     }
 
+    QTemporaryDir scratch; // Config.ini of the sections, exported files
+    const QString configFile = scratch.filePath(QStringLiteral("Config.ini"));
     try {
+        TConnectionSettings last;
+        QString lastName;
         for (const THotelShape& shape : shapes) {
-            RunSuite(shape.Name, PrepareHotel(shape, parser.value(dataDir), QString()));
+            last = PrepareHotel(shape, parser.value(dataDir), QString());
+            lastName = shape.Name;
+            RunSuite(shape.Name, last, configFile);
             if (parser.isSet(server))
-                RunSuite(shape.Name, PrepareHotel(shape, parser.value(dataDir), parser.value(server)));
+                RunSuite(shape.Name, PrepareHotel(shape, parser.value(dataDir), parser.value(server)), configFile);
+        }
+        if (!lastName.isEmpty() && !parser.isSet(noExport)) {
+            TBenchSession session(last, configFile);
+            TimeExports(lastName, scratch.path());
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kavrel-bench: %s\n", error.what());
@@ -419,7 +551,8 @@ int main(int argc, char* argv[])
                                 {QStringLiteral("min_ms"), r.Min},
                                 {QStringLiteral("median_ms"), r.Median},
                                 {QStringLiteral("max_ms"), r.Max},
-                                {QStringLiteral("ours_over_baseline"), ratio}});
+                                {QStringLiteral("ours_over_baseline"), ratio},
+                                {QStringLiteral("rows"), r.Rows}});
     }
     std::printf("ratio = our median / this baseline's median (below 1: ours is faster)\n");
     QFile out(parser.value(json));
