@@ -75,6 +75,9 @@ QStringList SchemaStatements(const TSqlDialect& d)
     statements << QStringLiteral("Create Index IX_Lookup_LookupID On Lookup(LookupID)")
                << QStringLiteral("Create Index IX_Room_RoomTypeID On Room(RoomTypeID)")
                << QStringLiteral("Create Index IX_Reservation_BookTime On Reservation(BookTime)")
+               // Covers the lead time report over the booking time (GetLeadTimeReport).
+               << QStringLiteral("Create Index IX_Reservation_BookTime_CheckInDate On Reservation(BookTime, CheckInDate, "
+                                 "IsDelete, Status)")
                << QStringLiteral("Create Index IX_Reservation_CheckInDate On Reservation(CheckInDate)")
                << QStringLiteral("Create Index IX_Reservation_CheckOutDate On Reservation(CheckOutDate)")
                << QStringLiteral("Create Index IX_ReservationRoomGuest_ReservationID On ReservationRoomGuest(ReservationID)")

@@ -677,12 +677,18 @@ void TFrameManager::GetLeadTimeReport(TReportList& list, const QString& dateColu
     if (column.isEmpty())
         throw EDatabaseError(QStringLiteral("Unknown date column: %1").arg(dateColumn));
 
-    const QString leadTime = m_dataModule.Dialect().DayDifference(QStringLiteral("Reservation.BookTime"),
-                                                                  QStringLiteral("Reservation.CheckInDate"));
+    // Reservations are counted per pair of booking and arrival times first, so
+    // the day difference is worked out once a pair rather than once a row;
+    // over the booking time the inner count reads only the index
+    // IX_Reservation_BookTime_CheckInDate. Count(*) counts IDs: ID is never null.
+    const QString leadTime =
+        m_dataModule.Dialect().DayDifference(QStringLiteral("Pairs.BookTime"), QStringLiteral("Pairs.CheckInDate"));
     QSqlQuery query = OpenQuery(
-        QStringLiteral("Select %1 As LeadTime, Count(Reservation.ID) As CountID From Reservation "
+        QStringLiteral("Select %1 As LeadTime, Cast(Sum(Pairs.CountID) As Integer) As CountID From "
+                       "(Select Reservation.BookTime, Reservation.CheckInDate, Count(*) As CountID From Reservation "
                        "Where %2 Between ? And ? And Reservation.IsDelete = 0 And Reservation.Status <> 5 "
-                       "Group By %1 Order By Count(Reservation.ID) Desc")
+                       "Group By Reservation.BookTime, Reservation.CheckInDate) Pairs "
+                       "Group By %1 Order By CountID Desc")
             .arg(leadTime, column),
         {DayStart(first), DayEnd(last)});
     list.Clear();
