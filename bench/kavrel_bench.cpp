@@ -32,6 +32,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
@@ -433,6 +434,77 @@ void RunSuite(const QString& hotel, const TConnectionSettings& settings, const Q
     });
 }
 
+// Loads a hotel already generated into an embedded database onto a server
+// database with the schema and nothing else: every table in one transaction,
+// many rows to a statement. Generating the large hotel through the data
+// manager's save paths takes far longer on a server, where every statement is
+// a round trip; the copy holds the same rows, which the data manager then reads.
+void CopyHotel(const TConnectionSettings& from, const TConnectionSettings& to)
+{
+    std::printf("Copying %s to %s ...\n", qPrintable(from.Describe()), qPrintable(to.Describe()));
+    std::fflush(stdout);
+    QElapsedTimer timer;
+    timer.start();
+    TMainDataModule source(from);
+    TMainDataModule target(to);
+    if (!source.ConnectDatabase())
+        throw EDatabaseError(source.LastConnectError());
+    if (!target.ConnectDatabase())
+        throw EDatabaseError(target.LastConnectError());
+    QSqlQuery write = target.NewQuery();
+    target.RunCommand(write, target.Dialect().BeginTransactionStatement());
+    for (const char* table : {"SysUser", "Lookup", "RoomType", "Room", "Service", "Reservation",
+                              "ReservationRoomGuest", "ReservationService", "RoomOccupation", "NameCount"}) {
+        const QString name = QLatin1String(table);
+        target.RunCommand(write, QStringLiteral("Delete From %1").arg(name)); // the first user and lookups
+        QSqlQuery read = source.NewQuery();
+        read.setForwardOnly(true);
+        source.RunSelect(read, QStringLiteral("Select * From %1").arg(name));
+        const QSqlRecord record = read.record();
+        QStringList columns;
+        for (int c = 0; c < record.count(); ++c)
+            columns << record.fieldName(c);
+        const QString head = QStringLiteral("Insert Into %1(%2) Values ").arg(name, columns.join(QStringLiteral(", ")));
+        const QString row = QStringLiteral("(") + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                            QStringLiteral(")");
+        const int batch = std::max(1, 20000 / static_cast<int>(columns.size())); // bound values per statement
+        QVariantList values;
+        int pending = 0, copied = 0;
+        const auto flush = [&] {
+            if (pending == 0)
+                return;
+            QStringList rows(pending, row);
+            target.RunCommand(write, head + rows.join(QLatin1Char(',')), values);
+            values.clear();
+            pending = 0;
+        };
+        while (read.next()) {
+            for (int c = 0; c < columns.size(); ++c)
+                values << read.value(c);
+            ++copied;
+            if (++pending == batch)
+                flush();
+        }
+        flush();
+        std::printf("  %-22s %8d rows\n", table, copied);
+    }
+    target.RunCommand(write, QStringLiteral("Commit"));
+    target.RunCommand(write, QStringLiteral("Analyze"));
+    std::printf("  in %.1f s\n", timer.elapsed() / 1000.0);
+}
+
+// Reservations of every date, as the data manager reads them.
+int CountReservations(const TConnectionSettings& settings)
+{
+    TMainDataModule dataModule(settings);
+    TFrameManager manager(dataModule);
+    TReservationList all;
+    manager.GetReservations(all, QDate(1900, 1, 1), QDate(2999, 12, 31));
+    return all.Count();
+}
+
+// The hotel's database, generated on first use. On a server the hotel comes
+// from its embedded copy when that exists (see CopyHotel).
 TConnectionSettings PrepareHotel(const THotelShape& shape, const QString& dataDir, const QString& server)
 {
     TConnectionSettings settings;
@@ -456,6 +528,24 @@ TConnectionSettings PrepareHotel(const THotelShape& shape, const QString& dataDi
             return settings;
         adminModule.RunCommand(probe, QStringLiteral("Create Database %1 Encoding 'UTF8' Template template0")
                                           .arg(settings.Database));
+        const TConnectionSettings embedded =
+            TConnectionSettings::ForSqliteFile(dataDir + QStringLiteral("/%1.mdb").arg(shape.Name));
+        if (QFile::exists(embedded.DatabaseFile)) {
+            try {
+                CreateDatabase(settings);
+                CopyHotel(embedded, settings);
+                const int copied = CountReservations(settings);
+                const int original = CountReservations(embedded);
+                std::printf("  the data manager reads %d reservations there, %d in the embedded copy\n", copied,
+                            original);
+                if (copied != original)
+                    throw EDatabaseError(QStringLiteral("The copy of %1 is incomplete.").arg(shape.Name));
+            } catch (...) {
+                adminModule.RunCommand(probe, QStringLiteral("Drop Database If Exists %1").arg(settings.Database));
+                throw;
+            }
+            return settings;
+        }
     }
     std::printf("Generating %s (%d rooms, %d years) in %s ...\n", qPrintable(shape.Name), shape.Rooms, shape.Years,
                 qPrintable(settings.Describe()));
