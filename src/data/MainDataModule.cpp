@@ -13,6 +13,21 @@ QString NextConnectionName()
     static QAtomicInt counter;
     return QStringLiteral("kavrel-%1").arg(counter.fetchAndAddRelaxed(1));
 }
+
+const QString kConnectionLost =
+    QStringLiteral("The connection to the database was lost; the change was not saved. Please try again.");
+
+bool BeginsTransaction(const QString& statement)
+{
+    return statement.startsWith(QLatin1String("Begin"), Qt::CaseInsensitive) ||
+           statement.startsWith(QLatin1String("Start Transaction"), Qt::CaseInsensitive);
+}
+
+bool EndsTransaction(const QString& statement)
+{
+    return statement.compare(QLatin1String("Commit"), Qt::CaseInsensitive) == 0 ||
+           statement.compare(QLatin1String("Rollback"), Qt::CaseInsensitive) == 0;
+}
 } // namespace
 
 TMainDataModule::TMainDataModule(TConnectionSettings settings)
@@ -37,6 +52,7 @@ bool TMainDataModule::ConnectDatabase()
 {
     DisconnectDatabase();
     m_lastConnectError.clear();
+    m_inTransaction = false;
     QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->DriverName(), m_connectionName);
     if (!db.isValid()) {
         m_lastConnectError = QStringLiteral("The database driver %1 is not installed.").arg(m_dialect->DriverName());
@@ -128,8 +144,39 @@ void TMainDataModule::RunCommand(QSqlQuery& query, const QString& statement, con
     Run(query, statement, values);
 }
 
+// A connection that the engine dropped (a restarted server, an ended
+// session) is opened anew before the next statement, with its channels, and
+// the commands prepared on it go. Not inside a transaction: that one went with
+// the connection, and the rest of it must not run on its own; only its end
+// passes, to fail. True when the connection was opened anew.
+bool TMainDataModule::ReopenIfLost(const QString& statement)
+{
+    // Only a connection that once opened: one that never did stays refused.
+    if (!m_lastConnectError.isEmpty() || !QSqlDatabase::contains(m_connectionName) || Database().isOpen())
+        return false;
+    if (m_inTransaction) {
+        if (EndsTransaction(statement))
+            m_inTransaction = false;
+        throw EDatabaseError(kConnectionLost);
+    }
+    m_commands.clear();
+    QSqlDatabase db = Database();
+    db.close();
+    QString why;
+    if (!db.open() || !m_dialect->AfterOpen(db, &why)) {
+        if (why.isEmpty())
+            why = db.lastError().text();
+        db.close();
+        throw EDatabaseError(
+            QStringLiteral("The connection to the database %1 cannot be made: %2").arg(m_settings.Describe(), why));
+    }
+    Subscribe(db);
+    return true;
+}
+
 int TMainDataModule::RunCommand(const QString& statement, const QVariantList& values)
 {
+    ReopenIfLost(statement); // before the cache: a new connection prepares anew
     auto cached = m_commands.find(statement);
     if (cached == m_commands.end())
         cached = m_commands.insert(statement, NewQuery());
@@ -141,6 +188,7 @@ int TMainDataModule::RunCommand(const QString& statement, const QVariantList& va
 
 void TMainDataModule::Run(QSqlQuery& query, const QString& statement, const QVariantList& values)
 {
+    const bool reopened = ReopenIfLost(statement);
     query.finish();
     query.setForwardOnly(true);
     bool done;
@@ -151,15 +199,25 @@ void TMainDataModule::Run(QSqlQuery& query, const QString& statement, const QVar
     } else {
         // A prepared statement is reused as it stands when the text is unchanged
         // (the occupation rows of a stay are written through one).
-        if (query.lastQuery() != statement && !query.prepare(statement))
-            throw EDatabaseError(query.lastError().text() + QStringLiteral("\n") + statement);
-        for (int i = 0; i < values.size(); ++i)
-            query.bindValue(i, values.at(i));
-        done = query.exec();
+        done = (!reopened && query.lastQuery() == statement) || query.prepare(statement);
+        if (done) {
+            for (int i = 0; i < values.size(); ++i)
+                query.bindValue(i, values.at(i));
+            done = query.exec();
+        }
     }
+    if (BeginsTransaction(statement))
+        m_inTransaction = done;
+    else if (EndsTransaction(statement))
+        m_inTransaction = false;
     if (!done) {
         const QSqlError error = query.lastError();
-        const QString message = error.text() + QStringLiteral("\n") + statement;
+        QString message = error.text() + QStringLiteral("\n") + statement;
+        if (m_dialect->IsConnectionLost(error) || !Database().isOpen()) {
+            // Closed here, so that the next statement opens it anew.
+            Database().close();
+            message = kConnectionLost + QStringLiteral("\n") + message;
+        }
         if (m_dialect->IsUniqueViolation(error))
             throw EDuplicateKey(message);
         throw EDatabaseError(message);

@@ -57,6 +57,7 @@ public:
 
 private:
     void Subscribe(QSqlDatabase& db);
+    bool ReopenIfLost(const QString& statement);
     void Run(QSqlQuery& query, const QString& statement, const QVariantList& values);
 
     TConnectionSettings m_settings;
@@ -66,4 +67,5 @@ private:
     QHash<QString, QSqlQuery> m_commands; // prepared commands of this connection
     QStringList m_channels;               // notice channels listened to
     TNoticeHandler m_noticeHandler;
+    bool m_inTransaction = false; // begun and not yet committed or rolled back
 };

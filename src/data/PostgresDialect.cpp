@@ -94,6 +94,15 @@ bool TPostgresDialect::IsUniqueViolation(const QSqlError& error) const
     return error.nativeErrorCode() == QLatin1String("23505");
 }
 
+bool TPostgresDialect::IsConnectionLost(const QSqlError& error) const
+{
+    // Class 08: connection exceptions; 57P01-57P03: the server shut down or
+    // ended the session.
+    const QString code = error.nativeErrorCode();
+    return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+           code == QLatin1String("57P02") || code == QLatin1String("57P03");
+}
+
 QString TPostgresDialect::ColumnType(EColumnKind kind) const
 {
     switch (kind) {

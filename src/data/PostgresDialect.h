@@ -20,6 +20,7 @@ public:
     QString DayDifference(const QString& from, const QString& to) const override;
     QString BeginTransactionStatement() const override;
     bool IsUniqueViolation(const QSqlError& error) const override;
+    bool IsConnectionLost(const QSqlError& error) const override;
     QString ColumnType(EColumnKind kind) const override;
     QString ChangeNoticeStatement() const override;
 };

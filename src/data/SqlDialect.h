@@ -60,6 +60,9 @@ public:
     // Whether an error is a unique-key violation (by the engine's native code).
     virtual bool IsUniqueViolation(const QSqlError& error) const = 0;
 
+    // Whether an error says the engine ended the connection (by its native code).
+    virtual bool IsConnectionLost(const QSqlError& error) const = 0;
+
     // The column type of a kind of value in CREATE TABLE.
     virtual QString ColumnType(EColumnKind kind) const = 0;
 

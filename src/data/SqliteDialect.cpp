@@ -131,6 +131,11 @@ QString TSqliteDialect::BeginTransactionStatement() const
     return QStringLiteral("Begin Immediate");
 }
 
+bool TSqliteDialect::IsConnectionLost(const QSqlError&) const
+{
+    return false; // a file has no connection to lose
+}
+
 bool TSqliteDialect::IsUniqueViolation(const QSqlError& error) const
 {
     const QString code = error.nativeErrorCode();

@@ -136,6 +136,7 @@ private Q_SLOTS:
     void leadTimeReport();
     void runningNumbers();
     void runningNumbersFromTwoDesks();
+    void lostConnectionOpensAnewOutsideATransactionOnly();
     void otherDesksHearOfCommittedReservationChanges();
 };
 
@@ -923,6 +924,65 @@ void TFrameManagerTest::otherDesksHearOfCommittedReservationChanges()
     heard.clear();
     hotel.Book({room}, QDate(2024, 7, 1), QDate(2024, 7, 2));
     QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 2000);
+}
+
+// The server ends the desk's session: the statement that meets it fails with
+// a clear message, the next one opens a new session, but never halfway
+// through a save, whose remaining statements would then stand on their own.
+void TFrameManagerTest::lostConnectionOpensAnewOutsideATransactionOnly()
+{
+    if (!TestOnPostgres())
+        QSKIP("An embedded database has no connection to lose");
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    std::unique_ptr<TMainDataModule> admin = db.NewConnection();
+    QVERIFY(admin->ConnectDatabase());
+    const auto endSession = [&] {
+        QSqlQuery pid = m.OpenQuery(QStringLiteral("Select pg_backend_pid()"));
+        QVERIFY(pid.next());
+        QSqlQuery end = admin->NewQuery();
+        admin->RunSelect(end, QStringLiteral("Select pg_terminate_backend(?)"), {pid.value(0).toInt()});
+        QVERIFY(end.next() && end.value(0).toBool());
+    };
+    const auto addLookup = [&](const QString& name) {
+        TLookup lookup;
+        lookup.SetLookupID(LookupServiceType);
+        lookup.SetName(name);
+        m.SaveLookup(lookup);
+    };
+    const QString lostText = QStringLiteral("The connection to the database was lost");
+
+    // Between saves.
+    endSession();
+    try {
+        addLookup(QStringLiteral("Met the ended session"));
+        QFAIL("a statement ran on an ended session");
+    } catch (const EDatabaseError& error) {
+        QVERIFY2(error.Message().startsWith(lostText), qPrintable(error.Message()));
+    }
+    addLookup(QStringLiteral("On a new session"));
+    QVERIFY(m.LookupExists(QString(), LookupServiceType, QStringLiteral("On a new session")));
+
+    // Halfway through a save: its later parts fail too, and nothing of it is stored.
+    QStringList failures;
+    try {
+        TTransactionGuard transaction(m);
+        addLookup(QStringLiteral("First part"));
+        endSession();
+        for (const QString& part : {QStringLiteral("Second part"), QStringLiteral("Third part")}) {
+            try {
+                addLookup(part);
+            } catch (const EDatabaseError& error) {
+                failures << error.Message().section(QLatin1Char(';'), 0, 0);
+            }
+        }
+    } catch (const EDatabaseError& error) {
+        failures << error.Message().section(QLatin1Char(';'), 0, 0); // the commit
+    }
+    QCOMPARE(failures, QStringList({lostText, lostText, lostText}));
+    for (const char* part : {"First part", "Second part", "Third part"})
+        QVERIFY2(!m.LookupExists(QString(), LookupServiceType, QLatin1String(part)), part);
+    QCOMPARE(db.Scalar(QStringLiteral("Select Count(*) From Lookup Where Name Like '% part'")).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TFrameManagerTest)

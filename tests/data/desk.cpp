@@ -1,0 +1,173 @@
+// One front desk for the concurrency tests: a process of its own with its own
+// connection, which does one kind of work through the data manager as the
+// program's editors do, and prints each outcome as one line:
+//   READY                      connected; waiting for the start file
+//   BOOKED <night>             the reservation for the night was saved
+//   REFUSED <night> <message>  the save was refused (room taken)
+//   NUMBER <n>                 a running number taken
+//   SAVED                      the edited reservation was saved
+//   ERROR <message>            anything else that failed
+// It exits with 0 when it reached its end, whatever the outcomes.
+//
+//   desk (--file FILE | --database NAME) --start FILE --action ACTION ...
+//   book:   --room NAME --first yyyy-MM-dd --nights K --guest NAME
+//   number: --name COUNTER --count K
+//   edit:   --reservation ID --checkout yyyy-MM-dd --last-name NAME --again FILE
+// The server comes from KAVREL_TEST_PG, as in the tests.
+
+#include "DatabaseError.h"
+#include "TestDatabase.h"
+#include "TransactionGuard.h"
+#include "tmStr.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
+#include <cstdio>
+
+namespace {
+
+void Say(const QString& line)
+{
+    QString text = line;
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+// The desks start together: each polls for a file the test makes once all
+// of them are connected.
+void WaitForFile(const QString& fileName)
+{
+    while (!QFileInfo::exists(fileName))
+        QThread::msleep(2);
+}
+
+// A new reservation of one room for one night, as the editor's OK saves it:
+// the number taken first, then header, lines and services in one transaction.
+void BookNight(TFrameManager& manager, const TRoom& room, const QDate& night, const QString& guest)
+{
+    TReservation reservation;
+    reservation.SetCode(QStringLiteral("D%1").arg(manager.IncNameCount(QStringLiteral("Reservation")), 4, 10,
+                                                  QLatin1Char('0')));
+    reservation.SetStatus(StatusConfirmed);
+    reservation.SetCheckInDate(tmStr::DateToSqlText(night));
+    reservation.SetCheckOutDate(tmStr::DateToSqlText(night.addDays(1)));
+    reservation.SetBookTime(tmStr::DateToSqlText(QDate::currentDate()));
+    reservation.SetLastName(guest);
+    TReservationRoomGuestList lines;
+    lines.Add(NewRoomGuestLine(room, guest));
+    TReservationServiceList services;
+    TTransactionGuard transaction(manager);
+    manager.SaveReservation(reservation);
+    manager.SaveReservationRoomGuests(lines, reservation);
+    manager.SaveReservationServices(services, reservation.ID());
+}
+
+int Book(TFrameManager& manager, const QCommandLineParser& args)
+{
+    TRoomList rooms;
+    manager.GetRooms(rooms, args.value(QStringLiteral("room")));
+    if (rooms.Count() != 1) {
+        Say(QStringLiteral("ERROR no room %1").arg(args.value(QStringLiteral("room"))));
+        return 0;
+    }
+    const QDate first = QDate::fromString(args.value(QStringLiteral("first")), Qt::ISODate);
+    const int nights = args.value(QStringLiteral("nights")).toInt();
+    for (int i = 0; i < nights; ++i) {
+        const QDate night = first.addDays(i);
+        const QString day = tmStr::DateToSqlText(night);
+        try {
+            BookNight(manager, *rooms.Items(0), night, args.value(QStringLiteral("guest")));
+            Say(QStringLiteral("BOOKED ") + day);
+        } catch (const EDatabaseError& error) {
+            const QString message = error.Message();
+            Say((message.contains(QLatin1String("is already booked")) ? QStringLiteral("REFUSED ")
+                                                                       : QStringLiteral("ERROR ")) +
+                day + QLatin1Char(' ') + message);
+        }
+    }
+    return 0;
+}
+
+int Number(TFrameManager& manager, const QCommandLineParser& args)
+{
+    const int count = args.value(QStringLiteral("count")).toInt();
+    for (int i = 0; i < count; ++i) {
+        try {
+            Say(QStringLiteral("NUMBER %1").arg(manager.IncNameCount(args.value(QStringLiteral("name")))));
+        } catch (const EDatabaseError& error) {
+            Say(QStringLiteral("ERROR ") + error.Message());
+        }
+    }
+    return 0;
+}
+
+// The editor's OK on a stored reservation: new check-out and name, its lines
+// saved anew. Tried once, then once more after the second start file.
+int Edit(TFrameManager& manager, const QCommandLineParser& args)
+{
+    const auto save = [&] {
+        try {
+            TReservation reservation;
+            if (!manager.GetReservation(reservation, args.value(QStringLiteral("reservation"))))
+                throw EDatabaseError(QStringLiteral("no reservation"));
+            TReservationRoomGuestList lines;
+            manager.GetReservationRoomGuests(lines, reservation.ID());
+            TReservationServiceList services;
+            manager.GetReservationServices(services, reservation.ID());
+            reservation.SetCheckOutDate(args.value(QStringLiteral("checkout")));
+            reservation.SetLastName(args.value(QStringLiteral("last-name")));
+            TTransactionGuard transaction(manager);
+            manager.SaveReservation(reservation);
+            manager.SaveReservationRoomGuests(lines, reservation);
+            manager.SaveReservationServices(services, reservation.ID());
+        } catch (const EDatabaseError& error) {
+            Say(QStringLiteral("ERROR ") + error.Message());
+            return;
+        }
+        Say(QStringLiteral("SAVED"));
+    };
+    save();
+    WaitForFile(args.value(QStringLiteral("again")));
+    save();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser args;
+    for (const char* name : {"file", "database", "start", "action", "room", "first", "nights", "guest", "name", "count",
+                             "reservation", "checkout", "last-name", "again"})
+        args.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+    args.process(app);
+
+    TConnectionSettings settings;
+    if (args.isSet(QStringLiteral("file"))) {
+        settings = TConnectionSettings::ForSqliteFile(args.value(QStringLiteral("file")));
+    } else {
+        settings = TestServerSettings();
+        settings.Database = args.value(QStringLiteral("database"));
+    }
+    try {
+        TMainDataModule dataModule(settings);
+        TFrameManager manager(dataModule);
+        Say(QStringLiteral("READY"));
+        WaitForFile(args.value(QStringLiteral("start")));
+        const QString action = args.value(QStringLiteral("action"));
+        if (action == QLatin1String("book"))
+            return Book(manager, args);
+        if (action == QLatin1String("number"))
+            return Number(manager, args);
+        if (action == QLatin1String("edit"))
+            return Edit(manager, args);
+        Say(QStringLiteral("ERROR unknown action ") + action);
+    } catch (const std::exception& error) {
+        Say(QStringLiteral("ERROR ") + QString::fromUtf8(error.what()));
+    }
+    return 2;
+}
