@@ -406,9 +406,12 @@ void RunSuite(const QString& hotel, const TConnectionSettings& settings, const Q
         std::vector<std::string> cells;
         Time(hotel, engine, QStringLiteral("  floor: raw lead time report"), [&] {
             cells.clear();
-            raw->Query("Select Cast(julianday(date(BookTime)) - julianday(date(CheckInDate)) As Integer) As LeadTime, "
-                       "Count(ID) From Reservation Where BookTime Between ? And ? And IsDelete = 0 And Status <> 5 "
-                       "Group By 1 Order By 2 Desc",
+            // The best statement we could write by hand: count per pair of
+            // times from the covering index, day differences per pair.
+            raw->Query("Select Cast(julianday(date(CheckInDate)) - julianday(date(BookTime)) As Integer), Sum(N) "
+                       "From (Select BookTime, CheckInDate, Count(*) As N From Reservation Where BookTime Between ? "
+                       "And ? And IsDelete = 0 And Status <> 5 Group By BookTime, CheckInDate) Group By 1 "
+                       "Order By 2 Desc",
                        {Sql(today.addYears(-1)).toStdString(), (tmStr::DateToSqlText(today) + " 23:59:59").toStdString()},
                        &cells);
         });
