@@ -951,6 +951,8 @@ void TFrameManagerTest::lostConnectionOpensAnewOutsideATransactionOnly()
         m.SaveLookup(lookup);
     };
     const QString lostText = QStringLiteral("The connection to the database was lost");
+    QStringList heard;
+    QVERIFY(m.ListenForReservationChanges([&](const QString& id) { heard << id; }));
 
     // Between saves.
     endSession();
@@ -962,6 +964,11 @@ void TFrameManagerTest::lostConnectionOpensAnewOutsideATransactionOnly()
     }
     addLookup(QStringLiteral("On a new session"));
     QVERIFY(m.LookupExists(QString(), LookupServiceType, QStringLiteral("On a new session")));
+    // The new session listens as the old one did.
+    std::unique_ptr<TMainDataModule> otherDesk = db.NewConnection();
+    TFrameManager other(*otherDesk);
+    other.DeleteReservation(QStringLiteral("{heard-after-reconnect}"));
+    QTRY_COMPARE_WITH_TIMEOUT(heard, QStringList{QStringLiteral("{heard-after-reconnect}")}, 5000);
 
     // Halfway through a save: its later parts fail too, and nothing of it is stored.
     QStringList failures;
