@@ -18,16 +18,19 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
 
@@ -317,6 +320,37 @@ void TMainForm::Prepare()
     ConfigManager = std::make_unique<TConfigManager>(m_configFile);
     CreateSections();
     m_keyRouter = std::make_unique<TSectionKeyRouter>(*this, [this] { return m_sectionOnShow; });
+    ListenForChangesElsewhere();
+}
+
+// Several desks on one server: the reservations another desk saves or deletes
+// appear here within a second. The first notice of a burst starts the timer;
+// the ones that follow ride along in the same refresh.
+void TMainForm::ListenForChangesElsewhere()
+{
+    m_changesElsewhere = new QTimer(this);
+    m_changesElsewhere->setSingleShot(true);
+    m_changesElsewhere->setInterval(300);
+    connect(m_changesElsewhere, &QTimer::timeout, this, &TMainForm::RefreshAfterChangesElsewhere);
+    if (!FrameManager)
+        return;
+    QPointer<QTimer> timer = m_changesElsewhere;
+    FrameManager->ListenForReservationChanges([timer](const QString&) {
+        if (timer && !timer->isActive())
+            timer->start();
+    });
+}
+
+void TMainForm::RefreshAfterChangesElsewhere()
+{
+    // An open dialog (the reservation editor, a question) may be working with
+    // the section's rows: refresh once it has closed.
+    if (QApplication::activeModalWidget()) {
+        m_changesElsewhere->start();
+        return;
+    }
+    if (m_sectionOnShow && !m_tornDown)
+        m_sectionOnShow->RefreshAfterChangesElsewhere();
 }
 
 void TMainForm::EnableCommands()

@@ -10,6 +10,7 @@
 
 class QAction;
 class QLabel;
+class QTimer;
 class QVBoxLayout;
 class TRibbon;
 class TSectionBaseForm;
@@ -59,6 +60,8 @@ private:
     void TakeOutOfPanel(TSectionBaseForm* section);
     void ShowWelcome(bool visible);
     void SaveWindowState() const;
+    void ListenForChangesElsewhere();
+    void RefreshAfterChangesElsewhere();
 
     void ChangePasswordActionExecute();
     void SettingsActionExecute();
@@ -74,6 +77,7 @@ private:
     std::array<std::unique_ptr<TSectionBaseForm>, kSectionCount> m_sections;
     TSectionBaseForm* m_sectionOnShow = nullptr;
     std::unique_ptr<TSectionKeyRouter> m_keyRouter;
+    QTimer* m_changesElsewhere = nullptr; // gathers a burst of other desks' changes into one refresh
 
     TRibbon* m_ribbon = nullptr;
     QWidget* MainPanel = nullptr;

@@ -31,6 +31,9 @@ public:
     virtual void SelectNext() {}     // Down: the next row, unless on the last
     virtual void AddRecord() {}      // Insert: the section's Add command, when enabled
     virtual void DeleteRecord() {}   // Delete: the section's Delete command, when enabled
+    // Another desk saved or deleted a reservation: a section showing
+    // reservations reads them again, keeping the reader's row and scroll place.
+    virtual void RefreshAfterChangesElsewhere() {}
 
 protected:
     // Once, right after construction: font, captions, lists, adapters, widths.

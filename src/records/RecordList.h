@@ -59,6 +59,16 @@ public:
         return m_items[static_cast<size_t>(index)].get();
     }
 
+    // The index of the record with this ID, or -1 (families that have an ID).
+    template <class Key> int IndexOfID(const Key& id) const
+    {
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            if (m_items[i]->ID() == id)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+
     std::function<void()> OnListChange;
 
     // Expires when the list is destroyed, so that a borrower that happens to

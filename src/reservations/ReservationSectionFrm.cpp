@@ -277,13 +277,33 @@ void TReservationSectionForm::SetRoomListeners(IRoomListener* first, IRoomListen
 
 void TReservationSectionForm::RefreshSection()
 {
-    {
-        TGridUpdate update(*GridTable);
-        FrameManager->GetReservations(m_reservations, edtFrom->date(), edtTo->date());
-    }
+    ReadReservations(edtFrom->date(), edtTo->date());
     GridTable->FocusFirstRow();
     UpdateActions();
     LoadDetails();
+}
+
+// The period read last, not the inputs, which may hold dates not searched yet.
+// The focus stays on its reservation while that is still in the period.
+void TReservationSectionForm::RefreshAfterChangesElsewhere()
+{
+    if (!m_readFirst.isValid())
+        return;
+    const TDataGrid::TViewPlace place = GridTable->ViewPlace();
+    const int focused = GridTable->FocusedRecordIndex();
+    const QString id = focused >= 0 && focused < m_reservations.Count() ? m_reservations.Items(focused)->ID() : QString();
+    ReadReservations(m_readFirst, m_readLast);
+    GridTable->RestoreViewPlace(place, std::max(m_reservations.IndexOfID(id), 0));
+    UpdateActions();
+    LoadDetails();
+}
+
+void TReservationSectionForm::ReadReservations(const QDate& first, const QDate& last)
+{
+    m_readFirst = first;
+    m_readLast = last;
+    TGridUpdate update(*GridTable);
+    FrameManager->GetReservations(m_reservations, first, last);
 }
 
 void TReservationSectionForm::UpdateActions()

@@ -6,6 +6,8 @@
 #include "SectionBaseFrm.h"
 #include "SectionCatalog.h"
 
+#include <QDate>
+
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -33,6 +35,7 @@ public:
 
     void RefreshSection() override;
     void RefreshKey() override { RefreshSection(); }
+    void RefreshAfterChangesElsewhere() override;
     void SelectPrior() override;
     void SelectNext() override;
     void AddRecord() override;
@@ -49,6 +52,7 @@ protected:
 
 private:
     void LoadCaptions();
+    void ReadReservations(const QDate& first, const QDate& last);
     void UpdateActions();
     void LoadDetails();
     bool AskForSetUpFirst(); // true when the user went to add a room type or room instead
@@ -58,6 +62,8 @@ private:
     void ExportImageClick();
 
     TReservationList m_reservations;
+    QDate m_readFirst; // the booking period on show, as last read
+    QDate m_readLast;
     TReservationDataSource m_reservationSource;
     TReservationRoomGuestList m_roomGuests;
     TReservationRoomGuestDataSource m_roomGuestSource;

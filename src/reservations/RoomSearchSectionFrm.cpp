@@ -206,8 +206,26 @@ void TRoomSearchSectionForm::EnsureDayColumns(int count)
 
 void TRoomSearchSectionForm::RefreshSection()
 {
-    m_startDate = edtFrom->date();
-    const QDate to = edtTo->date();
+    ReadChart(edtFrom->date(), edtTo->date());
+    GridTable->FocusFirstRow();
+}
+
+// The period read last, not the inputs, which may hold dates not searched yet.
+void TRoomSearchSectionForm::RefreshAfterChangesElsewhere()
+{
+    if (!m_startDate.isValid())
+        return;
+    const TDataGrid::TViewPlace place = GridTable->ViewPlace();
+    const int focused = GridTable->FocusedRecordIndex();
+    const QString roomId = focused >= 0 && focused < m_rows.Count() ? m_rows.Items(focused)->ID() : QString();
+    ReadChart(m_startDate, m_endDate);
+    GridTable->RestoreViewPlace(place, std::max(m_rows.IndexOfID(roomId), 0));
+}
+
+void TRoomSearchSectionForm::ReadChart(const QDate& from, const QDate& to)
+{
+    m_startDate = from;
+    m_endDate = to;
     const int days = static_cast<int>(std::max<qint64>(m_startDate.daysTo(to) + 1, 0));
     {
         TGridUpdate update(*GridTable);
@@ -221,7 +239,6 @@ void TRoomSearchSectionForm::RefreshSection()
         }
         FrameManager->GetRoomSearch(m_rows, m_startDate, to);
     }
-    GridTable->FocusFirstRow();
 }
 
 void TRoomSearchSectionForm::SelectPrior()

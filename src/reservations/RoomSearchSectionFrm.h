@@ -43,6 +43,7 @@ public:
     ~TRoomSearchSectionForm() override;
 
     void RefreshSection() override;
+    void RefreshAfterChangesElsewhere() override;
     void SelectPrior() override;
     void SelectNext() override;
     void AddRecord() override;
@@ -58,6 +59,7 @@ protected:
 
 private:
     void LoadCaptions();
+    void ReadChart(const QDate& from, const QDate& to);
     void EnsureDayColumns(int count);
     bool AskForSetUpFirst(); // true when the user went to add a room or room type instead
     void ReservationActionExecute();
@@ -70,7 +72,8 @@ private:
 
     TRoomSearchList m_rows;
     TRoomSearchDataSource m_source;
-    QDate m_startDate;
+    QDate m_startDate; // the period on show, as last read
+    QDate m_endDate;
     IRoomTypeListener* m_firstRoomTypeListener = nullptr;
     IRoomTypeListener* m_secondRoomTypeListener = nullptr;
     IRoomListener* m_firstRoomListener = nullptr;

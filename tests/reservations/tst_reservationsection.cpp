@@ -5,6 +5,7 @@
 #include "AppGlobals.h"
 #include "ConfigManagerClasses.h"
 #include "DataGrid.h"
+#include "DateEdit.h"
 #include "DialogDriver.h"
 #include "FrameManager.h"
 #include "ProgramSession.h"
@@ -95,6 +96,7 @@ private slots:
     void rights_deleteOnlyForRoleOne();
     void delete_onlyReservationLeavesEmptySection();
     void details_followTheClickedRow();
+    void changesElsewhere_keepTheFocusedReservation();
 };
 
 void TestReservationSection::period_listsByBookTimeWithFooter()
@@ -206,6 +208,34 @@ void TestReservationSection::details_followTheClickedRow()
         QCOMPARE(services->DataSource()->CellValue(0, 0).toString(),
                  QStringLiteral("Service of ") + grid.DataSource()->CellValue(record, 0).toString());
     }
+}
+
+// Another desk's change reloads the period searched last and leaves the
+// focus on its reservation; when that one is gone, on the first row.
+void TestReservationSection::changesElsewhere_keepTheFocusedReservation()
+{
+    TSession session;
+    session.Book(QStringLiteral("A"), Today(), 10);
+    const QString b = session.Book(QStringLiteral("B"), Today(), 20);
+    auto section = session.Open();
+    TDataGrid& grid = *section->Grid();
+    const auto codeAt = [&grid](int record) { return grid.DataSource()->CellValue(record, 0).toString(); };
+    for (int record = 0; record < grid.RecordCount(); ++record) {
+        if (codeAt(record) == QStringLiteral("B"))
+            grid.SetFocusedRecordIndex(record);
+    }
+    section->findChild<TDateEdit*>(QStringLiteral("edtFrom"))->setDate(Today().addDays(30));
+
+    session.Book(QStringLiteral("C"), Today(), 30);
+    section->RefreshAfterChangesElsewhere();
+    QCOMPARE(grid.RecordCount(), 3);
+    QCOMPARE(codeAt(grid.FocusedRecordIndex()), QStringLiteral("B"));
+
+    FrameManager->DeleteReservation(b);
+    section->RefreshAfterChangesElsewhere();
+    QCOMPARE(grid.RecordCount(), 2);
+    QVERIFY(grid.FocusedRecordIndex() >= 0);
+    QVERIFY(section->findChild<QAction*>(QStringLiteral("EditAction"))->isEnabled());
 }
 
 QTEST_MAIN(TestReservationSection)

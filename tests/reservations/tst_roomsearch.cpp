@@ -9,6 +9,7 @@
 #include "DialogDriver.h"
 #include "DialogUtils.h"
 #include "FrameManager.h"
+#include "MainFrm.h"
 #include "ProgramSession.h"
 #include "ReservationDSClasses.h"
 #include "ReservationEditFrm.h"
@@ -18,12 +19,15 @@
 #include "RoomSearchSectionFrm.h"
 #include "RoomTypeDSClasses.h"
 #include "RoomTypeListenerClasses.h"
+#include "SectionCatalog.h"
 #include "TestDatabase.h"
+#include "TransactionGuard.h"
 #include "tmStr.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -84,10 +88,34 @@ public:
         return section;
     }
 
+    // Another front desk on the same database books a room for tomorrow night.
+    TReservation BookFromOtherDesk(int room, const QString& guest)
+    {
+        if (!m_otherDesk) {
+            m_otherModule = Db.NewConnection();
+            m_otherDesk = std::make_unique<TFrameManager>(*m_otherModule);
+        }
+        TReservation reservation;
+        reservation.SetStatus(StatusConfirmed);
+        reservation.SetCheckInDate(tmStr::DateToSqlText(Today().addDays(1)));
+        reservation.SetCheckOutDate(tmStr::DateToSqlText(Today().addDays(2)));
+        TReservationRoomGuestList lines;
+        lines.Add(NewRoomGuestLine(Rooms[room], guest));
+        TReservationServiceList services;
+        TTransactionGuard transaction(*m_otherDesk);
+        m_otherDesk->SaveReservation(reservation);
+        m_otherDesk->SaveReservationRoomGuests(lines, reservation);
+        m_otherDesk->SaveReservationServices(services, reservation.ID());
+        return reservation;
+    }
+    TFrameManager& OtherDesk() { return *m_otherDesk; }
+
     QList<TRoom> Rooms;
 
 private:
     std::unique_ptr<QAbstractItemModelTester> m_tester;
+    std::unique_ptr<TMainDataModule> m_otherModule;
+    std::unique_ptr<TFrameManager> m_otherDesk;
 };
 
 void SetRange(TRoomSearchSectionForm& section, int lastDay)
@@ -187,6 +215,8 @@ private slots:
     void drawing_colorsBookedNightsByStatus();
     void doubleClick_opensBookedReservation_data();
     void doubleClick_opensBookedReservation();
+    void changesElsewhere_keepFocusedCellAndPeriodRead();
+    void changesElsewhere_otherDesksBookingsShowWithinTwoSeconds();
     void keyboard_shiftArrowsExtendBlock_data();
     void keyboard_shiftArrowsExtendBlock();
 };
@@ -297,6 +327,56 @@ void TestRoomSearch::newReservation_savedShowsInChartAtOnce()
     const QStringList nights = {model->index(2, 1).data().toString(), model->index(2, 2).data().toString(),
                                 model->index(2, 3).data().toString(), model->index(2, 4).data().toString()};
     QCOMPARE(nights, QStringList({QString(), "No Name", "No Name", QString()}));
+}
+
+// The refresh after another desk's change reads the period on show (not dates
+// typed but not searched yet) and leaves the focus on its room and night.
+void TestRoomSearch::changesElsewhere_keepFocusedCellAndPeriodRead()
+{
+    TSession session;
+    auto section = session.Open();
+    TDataGrid& grid = *section->Grid();
+    QAbstractItemModel* model = grid.View()->model();
+    const QString firstCaption = grid.Column(QStringLiteral("colDay1"))->Caption();
+    grid.View()->setCurrentIndex(model->index(2, 5));
+    section->findChild<TDateEdit*>(QStringLiteral("edtFrom"))->setDate(Today().addDays(20));
+
+    session.BookFromOtherDesk(0, QStringLiteral("Bob"));
+    section->RefreshAfterChangesElsewhere();
+
+    QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("Bob"));
+    QCOMPARE(grid.Column(QStringLiteral("colDay1"))->Caption(), firstCaption);
+    QCOMPARE(grid.FocusedRecordIndex(), 2);
+    QCOMPARE(grid.View()->currentIndex().column(), 5);
+}
+
+// Two desks on one server: the chart on show at one desk follows the other
+// desk's bookings and deletions by itself, but waits while a dialog is open.
+void TestRoomSearch::changesElsewhere_otherDesksBookingsShowWithinTwoSeconds()
+{
+    if (!TestOnPostgres())
+        QSKIP("one desk alone on the embedded engine: nothing to hear");
+    TSession session;
+    auto form = std::make_unique<TMainForm>(ProgramSections(), session.ConfigFile());
+    form->Open();
+    auto* chart = dynamic_cast<TRoomSearchSectionForm*>(form->SectionOnShow());
+    QVERIFY(chart);
+    const QAbstractItemModel* model = chart->Grid()->View()->model();
+
+    const TReservation booked = session.BookFromOtherDesk(2, QStringLiteral("Bob"));
+    QTRY_COMPARE_WITH_TIMEOUT(model->index(2, 2).data().toString(), QStringLiteral("Bob"), 2000);
+
+    auto* dialog = new QDialog(form.get());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    session.OtherDesk().DeleteReservation(booked.ID());
+    QTest::qWait(1000);
+    QCOMPARE(model->index(2, 2).data().toString(), QStringLiteral("Bob"));
+    dialog->reject();
+    QTRY_COMPARE_WITH_TIMEOUT(model->index(2, 2).data().toString(), QString(), 2000);
+
+    TMessageRecorder yes(true);
+    form.reset();
 }
 
 // Records the listener calls in order.

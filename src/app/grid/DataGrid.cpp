@@ -404,6 +404,26 @@ QModelIndex TDataGrid::DataRowFrom(QModelIndex index, bool down) const
     return index;
 }
 
+TDataGrid::TViewPlace TDataGrid::ViewPlace() const
+{
+    const QModelIndex focus = FocusIndex();
+    return {focus.isValid() ? focus.column() : -1, m_view->horizontalScrollBar()->value(),
+            m_view->verticalScrollBar()->value()};
+}
+
+bool TDataGrid::RestoreViewPlace(const TViewPlace& place, int recordIndex)
+{
+    QModelIndex index = m_rows->IndexOfRecord(recordIndex);
+    if (index.isValid() && place.FocusedColumn >= 0 && place.FocusedColumn < m_rows->columnCount(index.parent())
+        && !m_header->isSectionHidden(place.FocusedColumn))
+        index = index.siblingAtColumn(place.FocusedColumn);
+    const bool found = FocusIndexOf(index);
+    // After the focus, which scrolls its cell into view.
+    m_view->horizontalScrollBar()->setValue(place.HorizontalScroll);
+    m_view->verticalScrollBar()->setValue(place.VerticalScroll);
+    return found;
+}
+
 bool TDataGrid::FocusFirstRow()
 {
     return FocusIndexOf(DataRowFrom(QModelIndex(), true));

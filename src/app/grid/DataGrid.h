@@ -85,6 +85,19 @@ public:
     bool IsFirstRowFocused() const;
     bool IsLastRowFocused() const;
 
+    // Where the reader is: the focused column and the scroll position, to come
+    // back to after the rows were read anew.
+    struct TViewPlace
+    {
+        int FocusedColumn = -1;
+        int HorizontalScroll = 0;
+        int VerticalScroll = 0;
+    };
+    TViewPlace ViewPlace() const;
+    // Focuses the record in the remembered column and scrolls back; false
+    // (the scroll position still restored) when the record is not there.
+    bool RestoreViewPlace(const TViewPlace& place, int recordIndex);
+
     // Sorting and grouping ----------------------------------------------------
     void SortByColumn(int columnId, Qt::SortOrder order = Qt::AscendingOrder);
     int SortColumnId() const;
