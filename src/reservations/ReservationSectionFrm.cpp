@@ -289,11 +289,7 @@ void TReservationSectionForm::RefreshAfterChangesElsewhere()
 {
     if (!m_readFirst.isValid())
         return;
-    const TDataGrid::TViewPlace place = GridTable->ViewPlace();
-    const int focused = GridTable->FocusedRecordIndex();
-    const QString id = focused >= 0 && focused < m_reservations.Count() ? m_reservations.Items(focused)->ID() : QString();
-    ReadReservations(m_readFirst, m_readLast);
-    GridTable->RestoreViewPlace(place, std::max(m_reservations.IndexOfID(id), 0));
+    ReloadKeepingPlace(*GridTable, m_reservations, [this] { ReadReservations(m_readFirst, m_readLast); });
     UpdateActions();
     LoadDetails();
 }

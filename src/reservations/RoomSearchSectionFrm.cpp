@@ -215,11 +215,7 @@ void TRoomSearchSectionForm::RefreshAfterChangesElsewhere()
 {
     if (!m_startDate.isValid())
         return;
-    const TDataGrid::TViewPlace place = GridTable->ViewPlace();
-    const int focused = GridTable->FocusedRecordIndex();
-    const QString roomId = focused >= 0 && focused < m_rows.Count() ? m_rows.Items(focused)->ID() : QString();
-    ReadChart(m_startDate, m_endDate);
-    GridTable->RestoreViewPlace(place, std::max(m_rows.IndexOfID(roomId), 0));
+    ReloadKeepingPlace(*GridTable, m_rows, [this] { ReadChart(m_startDate, m_endDate); });
 }
 
 void TRoomSearchSectionForm::ReadChart(const QDate& from, const QDate& to)

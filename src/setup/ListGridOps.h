@@ -2,6 +2,8 @@
 
 #include "DataGrid.h"
 
+#include <QString>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -71,4 +73,16 @@ template <class List> void RemoveAndFocusPrior(TDataGrid& grid, List& list, int 
         grid.SetFocusedRecordIndex(target);
     if (grid.SelectedRecordIndexes().isEmpty())
         grid.FocusFirstRow();
+}
+
+// Reads the list anew through reload and brings the reader back: the focus on
+// the record with the same ID (the first row when it is gone), in the same
+// column, at the same scroll place.
+template <class List, class Reload> void ReloadKeepingPlace(TDataGrid& grid, List& list, Reload reload)
+{
+    const TDataGrid::TViewPlace place = grid.ViewPlace();
+    const int focused = grid.FocusedRecordIndex();
+    const QString id = focused >= 0 && focused < list.Count() ? list.Items(focused)->ID() : QString();
+    reload();
+    grid.RestoreViewPlace(place, std::max(list.IndexOfID(id), 0));
 }
