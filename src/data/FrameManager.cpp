@@ -620,25 +620,29 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
             statusOf.insert(stays.value(0).toString(), stays.value(1).toInt());
     }
 
-    // The whole range in one statement; night k goes to entry k.
-    QSqlQuery nights = OpenQuery(QStringLiteral("Select RoomID, BookTime, GuestName, ReservationID From RoomOccupation "
-                                                "Where IsDelete = 0 And BookTime >= ? And BookTime < ?"),
-                                 {DayStart(firstDay), DayStart(lastDay.addDays(1))});
+    // The whole range in one statement; night k goes to entry k. The engine
+    // counts k itself: cheaper than handing over every night as a date-time
+    // (the server driver parses each one).
+    QSqlQuery nights = OpenQuery(QStringLiteral("Select RoomID, ") +
+                                     m_dataModule.Dialect().DayDifference(QStringLiteral("?"), QStringLiteral("BookTime")) +
+                                     QStringLiteral(", GuestName, ReservationID From RoomOccupation "
+                                                    "Where IsDelete = 0 And BookTime >= ? And BookTime < ?"),
+                                 {DayStart(firstDay), DayStart(firstDay), DayStart(lastDay.addDays(1))});
     while (nights.next()) {
         TRoomSearch* row = byId.value(nights.value(0).toString());
         if (!row)
             continue;
-        const QVariant bookTime = nights.value(1);
-        const QDate night = bookTime.metaType().id() == QMetaType::QDateTime
-                                ? bookTime.toDate()
-                                : tmStr::DatePrefix(bookTime.toString());
-        const int k = night.isValid() ? static_cast<int>(firstDay.daysTo(night)) : -1;
-        if (k < 0 || k >= days || !row->GuestNames().at(k).isNull())
+        bool counted = false;
+        const int k = nights.value(1).toInt(&counted);
+        if (!counted || k < 0 || k >= days || !row->GuestNames().at(k).isNull())
             continue; // one guest per night; a second row for the night is not shown
         const QString guest = nights.value(2).toString();
         row->GuestNames()[k] = guest.isNull() ? QStringLiteral("") : guest;
-        row->ReservationIDs()[k] = nights.value(3).toString();
-        row->Statuses()[k] = statusOf.value(row->ReservationIDs().at(k), -1);
+        // The nights of one stay share one copy of their reservation's ID.
+        const QString reservationId = nights.value(3).toString();
+        const auto stay = statusOf.constFind(reservationId);
+        row->ReservationIDs()[k] = stay == statusOf.constEnd() ? reservationId : stay.key();
+        row->Statuses()[k] = stay == statusOf.constEnd() ? -1 : stay.value();
     }
 }
 
