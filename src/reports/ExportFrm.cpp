@@ -1,5 +1,6 @@
 #include "ExportFrm.h"
 
+#include "DialogUtils.h"
 #include "FormUtils.h"
 #include "GridUtils.h"
 
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <exception>
 
 TExportForm::TExportForm(QWidget* parent) : QDialog(parent)
 {
@@ -69,15 +71,21 @@ void TExportForm::btnExportClick()
 {
     if (!m_grid)
         return;
-    // A failure to write throws out of here to the general error display and
-    // the dialog stays open; otherwise it closes, also after a cancelled
-    // save dialog.
+    // A failure to write is shown as an error and the dialog stays open;
+    // otherwise it closes, also after a cancelled save dialog. The error is
+    // shown here rather than thrown on to the application: unwinding through
+    // the toolkit's click handling would skip its clean-up.
     bool written = false;
-    if (rbExcel->isChecked())
-        written = ExportGridToExcel(*m_grid, this);
-    else if (rbHtml->isChecked())
-        written = ExportGridToHtml(*m_grid, this);
-    else
-        written = ExportGridToText(*m_grid, this);
+    try {
+        if (rbExcel->isChecked())
+            written = ExportGridToExcel(*m_grid, this);
+        else if (rbHtml->isChecked())
+            written = ExportGridToHtml(*m_grid, this);
+        else
+            written = ExportGridToText(*m_grid, this);
+    } catch (const std::exception& error) {
+        ShowError(QString::fromUtf8(error.what()));
+        return;
+    }
     done(written ? QDialog::Accepted : QDialog::Rejected);
 }

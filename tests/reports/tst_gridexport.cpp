@@ -1,4 +1,6 @@
 #include "DataGrid.h"
+#include "DialogDriver.h"
+#include "DialogUtils.h"
 #include "ExportFrm.h"
 #include "GridExportWriters.h"
 #include "GridFixture.h"
@@ -512,10 +514,13 @@ void TstGridExport::unwritableTargetShowsErrorAndKeepsDialog()
                                    form.reject();
                                });
                            }}});
+    TMessageRecorder messages;
     form.exec();
     QVERIFY(driver.Done());
-    QCOMPARE(App()->Errors.size(), 1);
-    QVERIFY2(App()->Errors.first().contains(QStringLiteral("notafolder/report.xls")), qPrintable(App()->Errors.first()));
+    const QStringList errors = messages.Texts(EMessageKind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QStringLiteral("notafolder/report.xls")), qPrintable(errors.first()));
+    QVERIFY(App()->Errors.isEmpty()); // shown by the dialog, not thrown through the event loop
     QVERIFY(stillOpen);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("notafolder")}));
 }
