@@ -79,13 +79,18 @@ QStringList SchemaStatements(const TSqlDialect& d)
                << QStringLiteral("Create Index IX_Reservation_BookTime_CheckInDate On Reservation(BookTime, CheckInDate, "
                                  "IsDelete, Status)")
                << QStringLiteral("Create Index IX_Reservation_CheckInDate On Reservation(CheckInDate)")
-               << QStringLiteral("Create Index IX_Reservation_CheckOutDate On Reservation(CheckOutDate)")
+               // Covers the statuses of the stays in a chart's range (GetRoomSearch).
+               << QStringLiteral("Create Index IX_Reservation_Stay On Reservation(CheckOutDate, CheckInDate, IsDelete, "
+                                 "ID, Status)")
                << QStringLiteral("Create Index IX_ReservationRoomGuest_ReservationID On ReservationRoomGuest(ReservationID)")
                << QStringLiteral("Create Index IX_ReservationService_ReservationID On ReservationService(ReservationID)")
                << QStringLiteral("Create Index IX_ReservationService_ServiceTime On ReservationService(ServiceTime)")
                // No room is held twice on one night.
                << QStringLiteral("Create Unique Index UX_RoomOccupation_RoomNight On RoomOccupation(RoomID, BookTime)")
-               << QStringLiteral("Create Index IX_RoomOccupation_BookTime On RoomOccupation(BookTime)")
+               // Covers the chart's nights of a range (GetRoomSearch): read from the
+               // index alone, without a visit to the table per night.
+               << QStringLiteral("Create Index IX_RoomOccupation_Night On RoomOccupation(BookTime, IsDelete, RoomID, "
+                                 "ReservationID, GuestName)")
                << QStringLiteral("Create Index IX_RoomOccupation_ReservationID On RoomOccupation(ReservationID)");
     return statements;
 }
