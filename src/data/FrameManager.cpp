@@ -612,6 +612,9 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
 
     // The status of every reservation that holds a night of the range.
     QHash<QString, int> statusOf;
+    // Stays average a few nights: sized for one in three nights starting a
+    // stay, the table seldom grows (each growth hashes every ID again).
+    statusOf.reserve(static_cast<qsizetype>(byId.size()) * (days + 2) / 3);
     {
         QSqlQuery stays = OpenQuery(QStringLiteral("Select ID, Status From Reservation Where IsDelete = 0 "
                                                    "And CheckInDate <= ? And CheckOutDate > ?"),

@@ -121,7 +121,10 @@ QString TSqliteDialect::TextOrder(const QString& column) const
 
 QString TSqliteDialect::DayDifference(const QString& from, const QString& to) const
 {
-    return QStringLiteral("Cast(julianday(date(%2)) - julianday(date(%1)) As Integer)").arg(from, to);
+    // A Julian day number starts at noon, so the half day added brings each
+    // moment to its calendar day's number; one parse per value, no date text
+    // made in between (the chart counts this for every night it reads).
+    return QStringLiteral("Cast(julianday(%2) + 0.5 As Integer) - Cast(julianday(%1) + 0.5 As Integer)").arg(from, to);
 }
 
 QString TSqliteDialect::BeginTransactionStatement() const

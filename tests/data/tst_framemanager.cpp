@@ -131,6 +131,8 @@ private Q_SLOTS:
     void freeRoomsForAStay();
     void chartAroundAStay();
     void chartEdges();
+    void dayCountsAcrossMonthAndYearEnds_data();
+    void dayCountsAcrossMonthAndYearEnds();
 
     void serviceReport();
     void leadTimeReport();
@@ -777,6 +779,40 @@ void TFrameManagerTest::chartEdges()
     m.GetRoomSearch(chart, QDate(2024, 1, 1), QDate(2024, 12, 31));
     QCOMPARE(chart.Items(0)->GuestNames().size(), 366);
     QCOMPARE(chart.Items(0)->GuestNames().at(121), QStringLiteral("One")); // 1 May 2024
+}
+
+// The engine's day count behind the chart and the lead time report: whole
+// calendar days between two stored moments, whatever their time of day.
+void TFrameManagerTest::dayCountsAcrossMonthAndYearEnds_data()
+{
+    QTest::addColumn<QDateTime>("from");
+    QTest::addColumn<QDateTime>("to");
+    QTest::addColumn<int>("days");
+    const auto at = [](int y, int m, int d, int h = 0, int min = 0, int s = 0) {
+        return QDateTime(QDate(y, m, d), QTime(h, min, s));
+    };
+    QTest::newRow("same day, evening") << at(2024, 5, 1) << at(2024, 5, 1, 23, 59, 59) << 0;
+    QTest::newRow("leap day month end") << at(2024, 2, 28, 23, 59, 59) << at(2024, 3, 1) << 2;
+    QTest::newRow("short month end") << at(2023, 2, 28, 12) << at(2023, 3, 1, 11) << 1;
+    QTest::newRow("year end, late to early") << at(2025, 12, 31, 23, 30) << at(2026, 1, 1, 0, 0, 1) << 1;
+    QTest::newRow("backwards") << at(2026, 1, 1) << at(2025, 12, 31, 23, 59, 59) << -1;
+    QTest::newRow("a leap year") << at(2024, 1, 1) << at(2025, 1, 1) << 366;
+}
+
+void TFrameManagerTest::dayCountsAcrossMonthAndYearEnds()
+{
+    QFETCH(QDateTime, from);
+    QFETCH(QDateTime, to);
+    QFETCH(int, days);
+    TTestDatabase db;
+    const TSqlDialect& dialect = db.DataModule().Dialect();
+    // Named columns, so that the binding order does not hang on where the
+    // dialect puts each side.
+    const QVariant counted = db.Scalar(QStringLiteral("Select ") +
+                                           dialect.DayDifference(QStringLiteral("T.A"), QStringLiteral("T.B")) +
+                                           QStringLiteral(" From (Select ? As A, ? As B) T"),
+                                       {dialect.DateTimeValue(from), dialect.DateTimeValue(to)});
+    QCOMPARE(counted.toInt(), days);
 }
 
 void TFrameManagerTest::serviceReport()
