@@ -231,10 +231,39 @@ public:
     TBenchSession& operator=(const TBenchSession&) = delete;
 
     TFrameManager& Manager() { return *FrameManager; }
+    TMainDataModule& DataModule() { return m_dataModule; }
 
 private:
     TMainDataModule m_dataModule;
 };
+
+// The floor's reads (the rooms, then the nights of the range as stored)
+// through Qt SQL: every value taken as text, as the floor takes it, then
+// dropped. Between the floor and this lies the driver; between this and the
+// chart, the statuses and the placing of each night.
+void QtSqlChartRead(TMainDataModule& dataModule, const QDate& first, const QDate& last)
+{
+    const TSqlDialect& dialect = dataModule.Dialect();
+    qint64 sum = 0;
+    QSqlQuery rooms = dataModule.NewQuery();
+    dataModule.RunSelect(rooms, QStringLiteral("Select ID, Name, RoomTypeID, RoomType, Rate From Room "
+                                               "Where IsDelete = 0 Order By Name"));
+    while (rooms.next())
+        sum += rooms.value(0).toString().size() + rooms.value(1).toString().size() +
+               rooms.value(2).toString().size() + rooms.value(3).toString().size() +
+               static_cast<qint64>(rooms.value(4).toDouble());
+    QSqlQuery nights = dataModule.NewQuery();
+    dataModule.RunSelect(nights,
+                         QStringLiteral("Select RoomID, BookTime, GuestName, ReservationID From RoomOccupation "
+                                        "Where IsDelete = 0 And BookTime >= ? And BookTime < ?"),
+                         {dialect.DateTimeValue(QDateTime(first, QTime(0, 0))),
+                          dialect.DateTimeValue(QDateTime(last.addDays(1), QTime(0, 0)))});
+    while (nights.next())
+        sum += nights.value(0).toString().size() + nights.value(1).toString().size() +
+               nights.value(2).toString().size() + nights.value(3).toString().size();
+    if (sum < 0)
+        std::puts(""); // keeps the reads from being optimised away
+}
 
 // The reservations section as the program builds it, shown on a screen-sized
 // window with the period set to the past year: the data manager's read, the
@@ -333,6 +362,10 @@ void RunSuite(const QString& hotel, const TConnectionSettings& settings, const Q
         Time(hotel, engine, QStringLiteral("  baseline: one statement per day, %1").arg(QLatin1String(range.Name)),
              [&] { PerDayChart(m, chart, range.First, today); });
         g_results.back().Baseline = mine; // shown as baseline / ours
+        // What Qt's driver costs on its own: the floor's rows stepped through.
+        Time(hotel, engine, QStringLiteral("  reference: the floor's read through Qt SQL, %1").arg(QLatin1String(range.Name)),
+             [&] { QtSqlChartRead(session.DataModule(), range.First, today); });
+        g_results.back().Baseline = mine;
         if (raw) {
             std::vector<std::string> cells;
             Time(hotel, engine, QStringLiteral("  floor: raw sqlite3 read, %1").arg(QLatin1String(range.Name)), [&] {
