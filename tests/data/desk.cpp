@@ -16,6 +16,7 @@
 // The server comes from KAVREL_TEST_PG, as in the tests.
 
 #include "DatabaseError.h"
+#include "HotelFixture.h"
 #include "TestDatabase.h"
 #include "TransactionGuard.h"
 #include "tmStr.h"
@@ -56,13 +57,7 @@ void BookNight(TFrameManager& manager, const TRoom& room, const QDate& night, co
     reservation.SetCheckOutDate(tmStr::DateToSqlText(night.addDays(1)));
     reservation.SetBookTime(tmStr::DateToSqlText(QDate::currentDate()));
     reservation.SetLastName(guest);
-    TReservationRoomGuestList lines;
-    lines.Add(NewRoomGuestLine(room, guest));
-    TReservationServiceList services;
-    TTransactionGuard transaction(manager);
-    manager.SaveReservation(reservation);
-    manager.SaveReservationRoomGuests(lines, reservation);
-    manager.SaveReservationServices(services, reservation.ID());
+    THotel(manager).Save(reservation, {room}, guest);
 }
 
 int Book(TFrameManager& manager, const QCommandLineParser& args)

@@ -91,39 +91,41 @@ QStringList RowsOf(QSqlQuery&& query)
     return rows;
 }
 
-QStringList ColumnsOf(const QString& fileName, const QString& table)
+// Runs work on a connection of its own to an embedded database file, opened
+// for that alone and closed again; a file that does not open gets no call.
+template <class Work>
+void OnFile(const QString& fileName, Work work)
 {
-    const QString name = QStringLiteral("columns");
-    QStringList columns;
+    const QString name = QStringLiteral("file under test");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(fileName);
-        if (db.open()) {
-            const QSqlRecord record = db.record(table);
-            for (int i = 0; i < record.count(); ++i)
-                columns << record.fieldName(i);
-        }
+        if (db.open())
+            work(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+QStringList ColumnsOf(const QString& fileName, const QString& table)
+{
+    QStringList columns;
+    OnFile(fileName, [&](QSqlDatabase& db) {
+        const QSqlRecord record = db.record(table);
+        for (int i = 0; i < record.count(); ++i)
+            columns << record.fieldName(i);
+    });
     return columns;
 }
 
 QStringList FileRows(const QString& fileName, const QString& statement)
 {
-    const QString name = QStringLiteral("rows");
     QStringList rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(fileName);
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(statement))
-                rows = RowsOf(std::move(query));
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    OnFile(fileName, [&](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        if (query.exec(statement))
+            rows = RowsOf(std::move(query));
+    });
     return rows;
 }
 

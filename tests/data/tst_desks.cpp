@@ -3,6 +3,7 @@
 // really race on the engine.
 
 #include "DatabaseError.h"
+#include "HotelFixture.h"
 #include "TestDatabase.h"
 #include "TransactionGuard.h"
 #include "tmStr.h"
@@ -98,17 +99,8 @@ private:
 
 TRoom AddRoom(TFrameManager& manager, const QString& name)
 {
-    TRoomType type;
-    type.SetName(QStringLiteral("Standard"));
-    type.SetRate(80);
-    manager.SaveRoomType(type);
-    TRoom room;
-    room.SetName(name);
-    room.SetRoomTypeID(type.ID());
-    room.SetRoomType(type.Name());
-    room.SetRate(type.Rate());
-    manager.SaveRoom(room);
-    return room;
+    THotel hotel(manager);
+    return hotel.Room(name, hotel.RoomType(QStringLiteral("Standard"), 80));
 }
 
 int Count(TTestDatabase& db, const QString& statement, const QVariantList& values = {})
@@ -245,15 +237,7 @@ private slots:
         reservation.SetLastName(QStringLiteral("Before"));
         reservation.SetCheckInDate(tmStr::DateToSqlText(night));
         reservation.SetCheckOutDate(tmStr::DateToSqlText(night.addDays(1)));
-        TReservationRoomGuestList lines;
-        lines.Add(NewRoomGuestLine(room, QStringLiteral("Before")));
-        TReservationServiceList services;
-        {
-            TTransactionGuard transaction(m);
-            m.SaveReservation(reservation);
-            m.SaveReservationRoomGuests(lines, reservation);
-            m.SaveReservationServices(services, reservation.ID());
-        }
+        THotel(m).Save(reservation, {room}, QStringLiteral("Before"));
         const QString nightsOfIt = QStringLiteral("Select Count(*) From RoomOccupation Where ReservationID = ?");
         const QString stored = QStringLiteral("Select LastName From Reservation Where IsDelete = 0 And ID = ?");
 

@@ -2,6 +2,7 @@
 // finds, and what it refuses.
 
 #include "DatabaseError.h"
+#include "HotelFixture.h"
 #include "Md5Utils.h"
 #include "TestDatabase.h"
 #include "TransactionGuard.h"
@@ -13,77 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-QString Day(const QDate& date)
-{
-    return tmStr::DateToSqlText(date);
-}
-
-// A small hotel built through the data manager itself.
-class THotel
-{
-public:
-    explicit THotel(TFrameManager& manager) : m(manager) {}
-
-    TRoomType RoomType(const QString& name, double rate)
-    {
-        TRoomType type;
-        type.SetName(name);
-        type.SetRate(rate);
-        m.SaveRoomType(type);
-        return type;
-    }
-
-    TRoom Room(const QString& name, const TRoomType& type)
-    {
-        TRoom room;
-        room.SetName(name);
-        room.SetRoomTypeID(type.ID());
-        room.SetRoomType(type.Name());
-        room.SetRate(type.Rate());
-        m.SaveRoom(room);
-        return room;
-    }
-
-    TService Service(const QString& name, double rate)
-    {
-        TService service;
-        service.SetName(name);
-        service.SetServiceType(QStringLiteral("Food & Beverage"));
-        service.SetRate(rate);
-        m.SaveService(service);
-        return service;
-    }
-
-    // A reservation with one room/guest line per room, saved as the editor's OK does.
-    TReservation Book(const QList<TRoom>& rooms, const QDate& checkIn, const QDate& checkOut,
-                      int status = StatusConfirmed, const QString& guest = QStringLiteral("Guest"),
-                      const QDate& bookDay = QDate(2024, 4, 1))
-    {
-        TReservation reservation;
-        reservation.SetStatus(status);
-        reservation.SetCheckInDate(Day(checkIn));
-        reservation.SetCheckOutDate(Day(checkOut));
-        reservation.SetBookTime(Day(bookDay));
-        TReservationRoomGuestList lines;
-        for (const TRoom& room : rooms)
-            lines.Add(Line(room, guest));
-        TReservationServiceList services;
-        TTransactionGuard transaction(m);
-        m.SaveReservation(reservation);
-        m.SaveReservationRoomGuests(lines, reservation);
-        m.SaveReservationServices(services, reservation.ID());
-        return reservation;
-    }
-
-    static std::unique_ptr<TReservationRoomGuest> Line(const TRoom& room, const QString& guest)
-    {
-        return NewRoomGuestLine(room, guest);
-    }
-
-private:
-    TFrameManager& m;
-};
 
 template <class List>
 QStringList NamesOf(const List& list)
@@ -677,7 +607,7 @@ void TFrameManagerTest::reservationsByBookingDay()
     db.Manager().GetReservations(list, first, last);
     QCOMPARE(list.Count(), expected);
     for (int i = 0; i < list.Count(); ++i) {
-        QVERIFY(list.Items(i)->BookTime() >= Day(first));
+        QVERIFY(list.Items(i)->BookTime() >= THotel::Day(first));
         QCOMPARE(list.Items(i)->CheckInDate().size(), 10); // midnight reads as a plain date
     }
 }
