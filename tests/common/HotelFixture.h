@@ -38,11 +38,11 @@ public:
         return room;
     }
 
-    TService Service(const QString& name, double rate)
+    TService Service(const QString& name, double rate, const QString& type = QStringLiteral("Food & Beverage"))
     {
         TService service;
         service.SetName(name);
-        service.SetServiceType(QStringLiteral("Food & Beverage"));
+        service.SetServiceType(type);
         service.SetRate(rate);
         m.SaveService(service);
         return service;

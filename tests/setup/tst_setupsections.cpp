@@ -8,6 +8,7 @@
 #include "DataGrid.h"
 #include "DialogDriver.h"
 #include "FrameManager.h"
+#include "HotelFixture.h"
 #include "LookupEditFrm.h"
 #include "LookupUtils.h"
 #include "MainFrm.h"
@@ -76,32 +77,11 @@ QVariant Stored(TTestDatabase& db, const QString& statement, const QString& valu
 class TSession : public TProgramSession
 {
 public:
-    TRoomType RoomType(const QString& name, double rate)
-    {
-        TRoomType type;
-        type.SetName(name);
-        type.SetRate(rate);
-        FrameManager->SaveRoomType(type);
-        return type;
-    }
-    TRoom Room(const QString& name, const TRoomType& type)
-    {
-        TRoom room;
-        room.SetName(name);
-        room.SetRoomTypeID(type.ID());
-        room.SetRoomType(type.Name());
-        room.SetRate(type.Rate());
-        FrameManager->SaveRoom(room);
-        return room;
-    }
+    TRoomType RoomType(const QString& name, double rate) { return THotel(*FrameManager).RoomType(name, rate); }
+    TRoom Room(const QString& name, const TRoomType& type) { return THotel(*FrameManager).Room(name, type); }
     TService Service(const QString& name, const QString& type, double rate)
     {
-        TService service;
-        service.SetName(name);
-        service.SetServiceType(type);
-        service.SetRate(rate);
-        FrameManager->SaveService(service);
-        return service;
+        return THotel(*FrameManager).Service(name, rate, type);
     }
 
     // A section as the main window has it: created, shown, refreshed, its
