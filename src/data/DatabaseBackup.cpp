@@ -210,9 +210,8 @@ bool CopyServerRows(const TConnectionSettings& serverSettings, const QString& fi
     QSqlQuery snapshot = server.NewQuery();
     bool done = false;
     try {
-        // Standard SQL: every table is read as of the same moment, and the
-        // read cannot change anything.
-        server.RunCommand(snapshot, QStringLiteral("Start Transaction Isolation Level Repeatable Read, Read Only"));
+        // Every table is read as of the same moment.
+        server.RunCommand(snapshot, server.Dialect().BeginSnapshotStatement());
         done = true;
         for (const QString& table : KavrelTables()) {
             if (!CopyTable(server, target, *fileDialect, table, why)) {

@@ -89,6 +89,11 @@ QString TPostgresDialect::BeginTransactionStatement() const
     return QStringLiteral("Begin");
 }
 
+QString TPostgresDialect::BeginSnapshotStatement() const
+{
+    return QStringLiteral("Start Transaction Isolation Level Repeatable Read, Read Only");
+}
+
 bool TPostgresDialect::IsUniqueViolation(const QSqlError& error) const
 {
     return error.nativeErrorCode() == QLatin1String("23505");

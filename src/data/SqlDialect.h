@@ -57,6 +57,10 @@ public:
     // Statement that opens a write transaction.
     virtual QString BeginTransactionStatement() const = 0;
 
+    // Statement that opens a read-only transaction in which every table is
+    // read as of one moment (a backup's snapshot).
+    virtual QString BeginSnapshotStatement() const = 0;
+
     // Whether an error is a unique-key violation (by the engine's native code).
     virtual bool IsUniqueViolation(const QSqlError& error) const = 0;
 

@@ -134,6 +134,12 @@ QString TSqliteDialect::BeginTransactionStatement() const
     return QStringLiteral("Begin Immediate");
 }
 
+QString TSqliteDialect::BeginSnapshotStatement() const
+{
+    // A deferred transaction reads from one snapshot of the file until it ends.
+    return QStringLiteral("Begin Deferred");
+}
+
 bool TSqliteDialect::IsConnectionLost(const QSqlError&) const
 {
     return false; // a file has no connection to lose
