@@ -1,8 +1,8 @@
 #include "HotelGenerator.h"
 
-#include "FrameManager.h"
-#include "TransactionGuard.h"
-#include "tmStr.h"
+#include "core/tmStr.h"
+#include "data/FrameManager.h"
+#include "data/TransactionGuard.h"
 
 #include <QRandomGenerator>
 #include <memory>

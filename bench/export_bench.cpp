@@ -6,10 +6,10 @@
 // Run it under /usr/bin/time -v to read the peak memory (maximum resident
 // set size); it prints the rows, the grid's build time and the write time.
 
-#include "DataGrid.h"
-#include "GridExportWriters.h"
-#include "GridUtils.h"
-#include "RecordList.h"
+#include "records/RecordList.h"
+#include "widgets/grid/DataGrid.h"
+#include "widgets/GridExportWriters.h"
+#include "widgets/GridUtils.h"
 
 #include <QApplication>
 #include <QDate>

@@ -3,22 +3,22 @@
 // year, and the export of large grids; prints a table of medians and ratios
 // and writes them to a JSON file.
 
-#include "AppGlobals.h"
-#include "ConfigManagerClasses.h"
-#include "ConnectionSettings.h"
-#include "DataGrid.h"
-#include "DatabaseCreator.h"
-#include "DatabaseError.h"
-#include "DateEdit.h"
-#include "FrameManager.h"
-#include "GridExportWriters.h"
+#include "core/DatabaseError.h"
+#include "core/tmStr.h"
+#include "data/ConnectionSettings.h"
+#include "data/DatabaseCreator.h"
+#include "data/FrameManager.h"
+#include "data/MainDataModule.h"
+#include "data/TransactionGuard.h"
 #include "HotelGenerator.h"
-#include "MainDataModule.h"
 #include "RawSqlite.h"
-#include "ReservationSectionFrm.h"
-#include "ResourceManagerClasses.h"
-#include "TransactionGuard.h"
-#include "tmStr.h"
+#include "reservations/ReservationSectionFrm.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/ConfigManagerClasses.h"
+#include "widgets/DateEdit.h"
+#include "widgets/grid/DataGrid.h"
+#include "widgets/GridExportWriters.h"
+#include "widgets/ResourceManagerClasses.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -14,18 +14,18 @@
 // /usr/bin/time -v shows. --json adds the figures under "startup" to a
 // results file kavrel-bench wrote, replacing an earlier entry of the label.
 
-#include "AppGlobals.h"
-#include "Application.h"
-#include "ConnectionSettings.h"
-#include "DataGrid.h"
-#include "DateEdit.h"
-#include "DialogUtils.h"
-#include "FrameManager.h"
-#include "MainFrm.h"
-#include "PathUtils.h"
-#include "RoomSearchSectionFrm.h"
-#include "SectionCatalog.h"
-#include "Startup.h"
+#include "core/PathUtils.h"
+#include "data/ConnectionSettings.h"
+#include "data/FrameManager.h"
+#include "reservations/RoomSearchSectionFrm.h"
+#include "shell/Application.h"
+#include "shell/MainFrm.h"
+#include "shell/SectionCatalog.h"
+#include "shell/Startup.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/DateEdit.h"
+#include "widgets/DialogUtils.h"
+#include "widgets/grid/DataGrid.h"
 
 #include <QCommandLineParser>
 #include <QComboBox>

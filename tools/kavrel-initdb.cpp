@@ -1,12 +1,12 @@
 // kavrel-initdb: creates a new, empty reservation database (or one with a
 // small demo hotel) in a folder. It never overwrites an existing database.
 
-#include "ConnectionSettings.h"
-#include "DatabaseCreator.h"
-#include "DatabaseError.h"
-#include "FrameManager.h"
-#include "MainDataModule.h"
-#include "PathUtils.h"
+#include "core/DatabaseError.h"
+#include "core/PathUtils.h"
+#include "data/ConnectionSettings.h"
+#include "data/DatabaseCreator.h"
+#include "data/FrameManager.h"
+#include "data/MainDataModule.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "ConnectionSettings.h"
+#include "data/ConnectionSettings.h"
 
-#include "PathUtils.h"
+#include "core/PathUtils.h"
 
 #include <QDir>
 #include <QSettings>

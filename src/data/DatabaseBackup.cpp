@@ -1,10 +1,10 @@
-#include "DatabaseBackup.h"
+#include "data/DatabaseBackup.h"
 
-#include "ConnectionSettings.h"
-#include "DatabaseCreator.h"
-#include "DatabaseError.h"
-#include "MainDataModule.h"
-#include "SqlDialect.h"
+#include "core/DatabaseError.h"
+#include "data/ConnectionSettings.h"
+#include "data/DatabaseCreator.h"
+#include "data/MainDataModule.h"
+#include "data/SqlDialect.h"
 
 #include <QAtomicInt>
 #include <QDir>

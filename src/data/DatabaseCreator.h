@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConnectionSettings.h"
+#include "data/ConnectionSettings.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "DatabaseCreator.h"
-#include "FrameManager.h"
-#include "TransactionGuard.h"
-#include "tmStr.h"
+#include "core/tmStr.h"
+#include "data/DatabaseCreator.h"
+#include "data/FrameManager.h"
+#include "data/TransactionGuard.h"
 
 #include <QRandomGenerator>
 #include <QSet>

@@ -1,11 +1,11 @@
-#include "FrameManager.h"
+#include "data/FrameManager.h"
 
-#include "DatabaseError.h"
-#include "GuidUtils.h"
-#include "MainDataModule.h"
-#include "Md5Utils.h"
-#include "TransactionGuard.h"
-#include "tmStr.h"
+#include "core/DatabaseError.h"
+#include "core/GuidUtils.h"
+#include "core/Md5Utils.h"
+#include "core/tmStr.h"
+#include "data/MainDataModule.h"
+#include "data/TransactionGuard.h"
 
 #include <QHash>
 #include <QSqlRecord>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "LookupDSClasses.h"
-#include "ReportDSClasses.h"
-#include "ReservationDSClasses.h"
-#include "ReservationRoomGuestDSClasses.h"
-#include "ReservationServiceDSClasses.h"
-#include "RoomDSClasses.h"
-#include "RoomSearchDSClasses.h"
-#include "RoomTypeDSClasses.h"
-#include "ServiceDSClasses.h"
-#include "SysUserDSClasses.h"
+#include "records/LookupDSClasses.h"
+#include "records/ReportDSClasses.h"
+#include "records/ReservationDSClasses.h"
+#include "records/ReservationRoomGuestDSClasses.h"
+#include "records/ReservationServiceDSClasses.h"
+#include "records/RoomDSClasses.h"
+#include "records/RoomSearchDSClasses.h"
+#include "records/RoomTypeDSClasses.h"
+#include "records/ServiceDSClasses.h"
+#include "records/SysUserDSClasses.h"
 
 #include <QDate>
 #include <QDateTime>

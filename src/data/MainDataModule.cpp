@@ -1,7 +1,7 @@
-#include "MainDataModule.h"
+#include "data/MainDataModule.h"
 
-#include "DatabaseError.h"
-#include "PathUtils.h"
+#include "core/DatabaseError.h"
+#include "core/PathUtils.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ConnectionSettings.h"
-#include "SqlDialect.h"
+#include "data/ConnectionSettings.h"
+#include "data/SqlDialect.h"
 
 #include <QHash>
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "PostgresDialect.h"
+#include "data/PostgresDialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

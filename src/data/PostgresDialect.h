@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SqlDialect.h"
+#include "data/SqlDialect.h"
 
 // A database server shared by several desks. Date-times are timestamp columns;
 // case folding goes through ICU so that every letter folds, whatever locale

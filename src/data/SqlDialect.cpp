@@ -1,7 +1,7 @@
-#include "SqlDialect.h"
+#include "data/SqlDialect.h"
 
-#include "PostgresDialect.h"
-#include "SqliteDialect.h"
+#include "data/PostgresDialect.h"
+#include "data/SqliteDialect.h"
 
 std::unique_ptr<TSqlDialect> TSqlDialect::Create(TConnectionSettings::EEngine engine)
 {

@@ -1,6 +1,6 @@
-#include "SqliteDialect.h"
+#include "data/SqliteDialect.h"
 
-#include "tmStr.h"
+#include "core/tmStr.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SqlDialect.h"
+#include "data/SqlDialect.h"
 
 // The embedded engine. Date-times are stored as "yyyy-mm-dd hh:mm:ss" text so
 // that text order is time order; case folding goes through a function of our

@@ -1,8 +1,8 @@
-#include "TransactionGuard.h"
+#include "data/TransactionGuard.h"
 
-#include "DatabaseError.h"
-#include "FrameManager.h"
-#include "MainDataModule.h"
+#include "core/DatabaseError.h"
+#include "data/FrameManager.h"
+#include "data/MainDataModule.h"
 
 #include <exception>
 

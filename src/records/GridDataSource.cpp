@@ -1,4 +1,4 @@
-#include "GridDataSource.h"
+#include "records/GridDataSource.h"
 
 TGridDataSource::TGridDataSource(int columnCount, QObject* parent)
     : QAbstractTableModel(parent), m_columnCount(columnCount)

@@ -1,4 +1,4 @@
-#include "LookupDSClasses.h"
+#include "records/LookupDSClasses.h"
 
 const TFieldList<TLookup>& TLookup::Fields()
 {

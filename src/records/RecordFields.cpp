@@ -1,7 +1,7 @@
-#include "RecordFields.h"
+#include "records/RecordFields.h"
 
-#include "DatabaseError.h"
-#include "tmStr.h"
+#include "core/DatabaseError.h"
+#include "core/tmStr.h"
 
 #include <QDateTime>
 #include <QSqlField>

@@ -1,6 +1,6 @@
-#include "ReportDSClasses.h"
+#include "records/ReportDSClasses.h"
 
-#include "tmStr.h"
+#include "core/tmStr.h"
 
 namespace {
 QString ValueAt(const TReport& report, int index)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GridDataSource.h"
-#include "RecordList.h"
+#include "records/GridDataSource.h"
+#include "records/RecordList.h"
 
 #include <QStringList>
 

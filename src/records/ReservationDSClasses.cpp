@@ -1,4 +1,4 @@
-#include "ReservationDSClasses.h"
+#include "records/ReservationDSClasses.h"
 
 const QStringList& ReservationStatusNames()
 {

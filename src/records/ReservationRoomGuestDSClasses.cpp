@@ -1,6 +1,6 @@
-#include "ReservationRoomGuestDSClasses.h"
+#include "records/ReservationRoomGuestDSClasses.h"
 
-#include "RoomDSClasses.h"
+#include "records/RoomDSClasses.h"
 
 const TFieldList<TReservationRoomGuest>& TReservationRoomGuest::Fields()
 {

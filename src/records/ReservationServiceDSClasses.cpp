@@ -1,6 +1,6 @@
-#include "ReservationServiceDSClasses.h"
+#include "records/ReservationServiceDSClasses.h"
 
-#include "ServiceDSClasses.h"
+#include "records/ServiceDSClasses.h"
 
 const TFieldList<TReservationService>& TReservationService::Fields()
 {

@@ -1,4 +1,4 @@
-#include "RoomDSClasses.h"
+#include "records/RoomDSClasses.h"
 
 const TFieldList<TRoom>& TRoom::Fields()
 {

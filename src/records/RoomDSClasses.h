@@ -1,9 +1,9 @@
 #pragma once
 
-#include "GridDataSource.h"
-#include "RecordFields.h"
-#include "RecordList.h"
-#include "RecordProperty.h"
+#include "records/GridDataSource.h"
+#include "records/RecordFields.h"
+#include "records/RecordList.h"
+#include "records/RecordProperty.h"
 
 #include <QString>
 

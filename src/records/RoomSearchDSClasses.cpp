@@ -1,4 +1,4 @@
-#include "RoomSearchDSClasses.h"
+#include "records/RoomSearchDSClasses.h"
 
 TRoomSearchDataSource::TRoomSearchDataSource(TRoomSearchList& list, QObject* parent)
     : TListDataSource(list, 1, parent)

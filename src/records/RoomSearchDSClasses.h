@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GridDataSource.h"
-#include "RecordList.h"
-#include "RecordProperty.h"
+#include "records/GridDataSource.h"
+#include "records/RecordList.h"
+#include "records/RecordProperty.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "RoomTypeDSClasses.h"
+#include "records/RoomTypeDSClasses.h"
 
 const TFieldList<TRoomType>& TRoomType::Fields()
 {

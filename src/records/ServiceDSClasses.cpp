@@ -1,4 +1,4 @@
-#include "ServiceDSClasses.h"
+#include "records/ServiceDSClasses.h"
 
 const TFieldList<TService>& TService::Fields()
 {

@@ -1,4 +1,4 @@
-#include "SysUserDSClasses.h"
+#include "records/SysUserDSClasses.h"
 
 const TFieldList<TSysUser>& TSysUser::Fields()
 {

@@ -1,9 +1,9 @@
-#include "LeadTimeReportSectionFrm.h"
+#include "reports/LeadTimeReportSectionFrm.h"
 
-#include "AppGlobals.h"
-#include "DataGrid.h"
-#include "FrameManager.h"
-#include "GridUtils.h"
+#include "data/FrameManager.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/grid/DataGrid.h"
+#include "widgets/GridUtils.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportSectionFrm.h"
+#include "reports/ReportSectionFrm.h"
 
 // "Lead Time Report": how far ahead guests book. For the reservations whose
 // chosen date (booked, check-in or check-out) lies in the period, one row per

@@ -1,11 +1,11 @@
-#include "ReportSectionFrm.h"
+#include "reports/ReportSectionFrm.h"
 
-#include "DataGrid.h"
-#include "DateEdit.h"
-#include "ExportFrm.h"
-#include "FormUtils.h"
-#include "ListGridOps.h"
-#include "PeriodUtils.h"
+#include "widgets/DateEdit.h"
+#include "widgets/ExportFrm.h"
+#include "widgets/FormUtils.h"
+#include "widgets/grid/DataGrid.h"
+#include "widgets/ListGridOps.h"
+#include "widgets/PeriodUtils.h"
 
 #include <QAction>
 #include <QChart>

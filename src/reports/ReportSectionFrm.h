@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ReportDSClasses.h"
-#include "DataGrid.h"
-#include "SectionBaseFrm.h"
+#include "records/ReportDSClasses.h"
+#include "widgets/grid/DataGrid.h"
+#include "widgets/SectionBaseFrm.h"
 
 #include <QDate>
 

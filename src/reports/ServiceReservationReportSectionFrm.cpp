@@ -1,11 +1,11 @@
-#include "ServiceReservationReportSectionFrm.h"
+#include "reports/ServiceReservationReportSectionFrm.h"
 
-#include "AppGlobals.h"
-#include "DataGrid.h"
-#include "FrameManager.h"
-#include "GridUtils.h"
-#include "ResourceManagerClasses.h"
-#include "tmStr.h"
+#include "core/tmStr.h"
+#include "data/FrameManager.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/grid/DataGrid.h"
+#include "widgets/GridUtils.h"
+#include "widgets/ResourceManagerClasses.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportSectionFrm.h"
+#include "reports/ReportSectionFrm.h"
 
 // "Service Reservation": the services sold in a period, one row per service
 // with the quantity and money total of its service lines, best-selling (by

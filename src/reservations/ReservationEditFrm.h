@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LookupDSClasses.h"
-#include "ReservationRoomGuestDSClasses.h"
-#include "ReservationServiceDSClasses.h"
+#include "records/LookupDSClasses.h"
+#include "records/ReservationRoomGuestDSClasses.h"
+#include "records/ReservationServiceDSClasses.h"
 
 #include <QDialog>
 #include <QMap>

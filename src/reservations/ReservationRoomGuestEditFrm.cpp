@@ -1,9 +1,9 @@
-#include "ReservationRoomGuestEditFrm.h"
+#include "reservations/ReservationRoomGuestEditFrm.h"
 
-#include "FormUtils.h"
-#include "GuidUtils.h"
-#include "ReservationRoomGuestDSClasses.h"
-#include "RoomSelectFrm.h"
+#include "core/GuidUtils.h"
+#include "records/ReservationRoomGuestDSClasses.h"
+#include "reservations/RoomSelectFrm.h"
+#include "widgets/FormUtils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

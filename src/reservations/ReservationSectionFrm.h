@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ReservationDSClasses.h"
-#include "ReservationRoomGuestDSClasses.h"
-#include "ReservationServiceDSClasses.h"
-#include "SectionBaseFrm.h"
-#include "SectionCatalog.h"
+#include "records/ReservationDSClasses.h"
+#include "records/ReservationRoomGuestDSClasses.h"
+#include "records/ReservationServiceDSClasses.h"
+#include "widgets/SectionBaseFrm.h"
+#include "widgets/SectionListenerHolders.h"
 
 #include <QDate>
 

@@ -1,12 +1,12 @@
-#include "ReservationServiceEditFrm.h"
+#include "reservations/ReservationServiceEditFrm.h"
 
-#include "Application.h"
-#include "DateEdit.h"
-#include "FormUtils.h"
-#include "GuidUtils.h"
-#include "ReservationServiceDSClasses.h"
-#include "ServiceSelectFrm.h"
-#include "tmStr.h"
+#include "core/GuidUtils.h"
+#include "core/tmStr.h"
+#include "records/ReservationServiceDSClasses.h"
+#include "reservations/ServiceSelectFrm.h"
+#include "widgets/AppConstants.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FormUtils.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>

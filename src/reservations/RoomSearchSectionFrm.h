@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RoomSearchDSClasses.h"
-#include "SectionBaseFrm.h"
-#include "SectionCatalog.h"
+#include "records/RoomSearchDSClasses.h"
+#include "widgets/SectionBaseFrm.h"
+#include "widgets/SectionListenerHolders.h"
 
 #include <QColor>
 #include <QDate>

@@ -1,8 +1,8 @@
-#include "RoomSelectFrm.h"
+#include "reservations/RoomSelectFrm.h"
 
-#include "AppGlobals.h"
-#include "DataGrid.h"
-#include "FrameManager.h"
+#include "data/FrameManager.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/grid/DataGrid.h"
 
 namespace {
 enum EColumn

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ReservationRoomGuestDSClasses.h"
-#include "RoomDSClasses.h"
-#include "SelectFormBase.h"
+#include "records/ReservationRoomGuestDSClasses.h"
+#include "records/RoomDSClasses.h"
+#include "reservations/SelectFormBase.h"
 
 #include <QDate>
 

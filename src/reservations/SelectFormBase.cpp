@@ -1,8 +1,8 @@
-#include "SelectFormBase.h"
+#include "reservations/SelectFormBase.h"
 
-#include "DataGrid.h"
-#include "FormUtils.h"
-#include "ListGridOps.h"
+#include "widgets/FormUtils.h"
+#include "widgets/grid/DataGrid.h"
+#include "widgets/ListGridOps.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
-#include "ServiceSelectFrm.h"
+#include "reservations/ServiceSelectFrm.h"
 
-#include "AppGlobals.h"
-#include "DataGrid.h"
-#include "FrameManager.h"
-#include "ResourceManagerClasses.h"
+#include "data/FrameManager.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/grid/DataGrid.h"
+#include "widgets/ResourceManagerClasses.h"
 
 namespace {
 enum EColumn

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SelectFormBase.h"
-#include "ServiceDSClasses.h"
+#include "records/ServiceDSClasses.h"
+#include "reservations/SelectFormBase.h"
 
 // Picks one of the hotel's services by name or service type.
 class TServiceSelectForm : public TSelectFormBase

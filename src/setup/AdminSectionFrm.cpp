@@ -1,9 +1,9 @@
-#include "AdminSectionFrm.h"
+#include "setup/AdminSectionFrm.h"
 
-#include "AppGlobals.h"
-#include "DialogUtils.h"
-#include "FrameManager.h"
-#include "SysUserEditFrm.h"
+#include "data/FrameManager.h"
+#include "setup/SysUserEditFrm.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/DialogUtils.h"
 
 const QString TAdminSectionForm::SystemUserID = QStringLiteral("{0CB966CE-97FC-4E06-8E42-BC7946880687}");
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ListSectionFrm.h"
-#include "SysUserDSClasses.h"
+#include "records/SysUserDSClasses.h"
+#include "setup/ListSectionFrm.h"
 
 // "Users": the people who may log in. The system user that comes with the
 // database cannot be deleted. The main window's Insert, Delete, Up and Down

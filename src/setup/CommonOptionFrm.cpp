@@ -1,6 +1,6 @@
-#include "CommonOptionFrm.h"
+#include "setup/CommonOptionFrm.h"
 
-#include "ResourceManagerClasses.h"
+#include "widgets/ResourceManagerClasses.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

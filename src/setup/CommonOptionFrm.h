@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OptionBaseFrm.h"
+#include "setup/OptionBaseFrm.h"
 
 class QGroupBox;
 class QLabel;

@@ -1,11 +1,11 @@
-#include "ListSectionFrm.h"
+#include "setup/ListSectionFrm.h"
 
-#include "AppGlobals.h"
-#include "ConfigManagerClasses.h"
-#include "DataGrid.h"
-#include "ExportFrm.h"
-#include "FormUtils.h"
-#include "FrameManager.h"
+#include "data/FrameManager.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/ConfigManagerClasses.h"
+#include "widgets/ExportFrm.h"
+#include "widgets/FormUtils.h"
+#include "widgets/grid/DataGrid.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ListGridOps.h"
-#include "SectionBaseFrm.h"
+#include "widgets/ListGridOps.h"
+#include "widgets/SectionBaseFrm.h"
 
 #include <QString>
 #include <memory>

@@ -1,3 +1,3 @@
-#include "OptionBaseFrm.h"
+#include "setup/OptionBaseFrm.h"
 
 TOptionBaseFrame::TOptionBaseFrame(QWidget* parent) : QWidget(parent) {}

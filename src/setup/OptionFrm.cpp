@@ -1,7 +1,7 @@
-#include "OptionFrm.h"
+#include "setup/OptionFrm.h"
 
-#include "CommonOptionFrm.h"
-#include "FormUtils.h"
+#include "setup/CommonOptionFrm.h"
+#include "widgets/FormUtils.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>

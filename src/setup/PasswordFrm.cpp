@@ -1,8 +1,8 @@
-#include "PasswordFrm.h"
+#include "setup/PasswordFrm.h"
 
-#include "AppGlobals.h"
-#include "DialogUtils.h"
-#include "FrameManager.h"
+#include "data/FrameManager.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/DialogUtils.h"
 
 #include <QLabel>
 #include <QLineEdit>

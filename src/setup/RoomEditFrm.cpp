@@ -1,8 +1,8 @@
-#include "RoomEditFrm.h"
+#include "setup/RoomEditFrm.h"
 
-#include "AppGlobals.h"
-#include "DialogUtils.h"
-#include "FrameManager.h"
+#include "data/FrameManager.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/DialogUtils.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EditFormBase.h"
-#include "RoomTypeDSClasses.h"
+#include "records/RoomTypeDSClasses.h"
+#include "widgets/EditFormBase.h"
 
 class QComboBox;
 class QLabel;

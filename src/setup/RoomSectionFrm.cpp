@@ -1,9 +1,9 @@
-#include "RoomSectionFrm.h"
+#include "setup/RoomSectionFrm.h"
 
-#include "AppGlobals.h"
-#include "DialogUtils.h"
-#include "FrameManager.h"
-#include "RoomEditFrm.h"
+#include "data/FrameManager.h"
+#include "setup/RoomEditFrm.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/DialogUtils.h"
 
 #include <QAction>
 

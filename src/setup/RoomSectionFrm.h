@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ListSectionFrm.h"
-#include "RoomDSClasses.h"
-#include "RoomListenerClasses.h"
+#include "records/RoomDSClasses.h"
+#include "records/RoomListenerClasses.h"
+#include "setup/ListSectionFrm.h"
 
 // "Rooms/Beds": the hotel's rooms with their type, size and status. The room
 // types section and the room search centre reach its Add through NotifyAddRoom.

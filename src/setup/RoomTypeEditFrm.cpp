@@ -1,8 +1,8 @@
-#include "RoomTypeEditFrm.h"
+#include "setup/RoomTypeEditFrm.h"
 
-#include "AppGlobals.h"
-#include "DialogUtils.h"
-#include "FrameManager.h"
+#include "data/FrameManager.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/DialogUtils.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditFormBase.h"
+#include "widgets/EditFormBase.h"
 
 class QDoubleSpinBox;
 class QLabel;

@@ -1,10 +1,10 @@
-#include "RoomTypeSectionFrm.h"
+#include "setup/RoomTypeSectionFrm.h"
 
-#include "AppGlobals.h"
-#include "DialogUtils.h"
-#include "FrameManager.h"
-#include "ResourceManagerClasses.h"
-#include "RoomTypeEditFrm.h"
+#include "data/FrameManager.h"
+#include "setup/RoomTypeEditFrm.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/DialogUtils.h"
+#include "widgets/ResourceManagerClasses.h"
 
 #include <QAction>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ListSectionFrm.h"
-#include "RoomListenerClasses.h"
-#include "RoomTypeDSClasses.h"
-#include "RoomTypeListenerClasses.h"
-#include "SectionCatalog.h"
+#include "records/RoomListenerClasses.h"
+#include "records/RoomTypeDSClasses.h"
+#include "records/RoomTypeListenerClasses.h"
+#include "setup/ListSectionFrm.h"
+#include "widgets/SectionListenerHolders.h"
 
 // "Room Types & Rates": the room types with their nightly rates. After a room
 // type is added it offers to add rooms for it at once, through the room

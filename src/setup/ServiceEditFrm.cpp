@@ -1,9 +1,9 @@
-#include "ServiceEditFrm.h"
+#include "setup/ServiceEditFrm.h"
 
-#include "AppGlobals.h"
-#include "DialogUtils.h"
-#include "FrameManager.h"
-#include "LookupUtils.h"
+#include "data/FrameManager.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/DialogUtils.h"
+#include "widgets/LookupUtils.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

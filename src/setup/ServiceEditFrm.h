@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EditFormBase.h"
-#include "LookupDSClasses.h"
+#include "records/LookupDSClasses.h"
+#include "widgets/EditFormBase.h"
 
 class QComboBox;
 class QDoubleSpinBox;

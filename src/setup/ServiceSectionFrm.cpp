@@ -1,10 +1,10 @@
-#include "ServiceSectionFrm.h"
+#include "setup/ServiceSectionFrm.h"
 
-#include "AppGlobals.h"
-#include "DialogUtils.h"
-#include "FrameManager.h"
-#include "ResourceManagerClasses.h"
-#include "ServiceEditFrm.h"
+#include "data/FrameManager.h"
+#include "setup/ServiceEditFrm.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/DialogUtils.h"
+#include "widgets/ResourceManagerClasses.h"
 
 TServiceSectionForm::TServiceSectionForm() : TListSection(TLayout{QStringLiteral("Service")})
 {

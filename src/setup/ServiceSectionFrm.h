@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ListSectionFrm.h"
-#include "ServiceDSClasses.h"
+#include "records/ServiceDSClasses.h"
+#include "setup/ListSectionFrm.h"
 
 // "Services": the chargeable extras with their type and rate. Deleting one
 // never fails; reservations keep their service lines.

@@ -1,9 +1,9 @@
-#include "SysUserEditFrm.h"
+#include "setup/SysUserEditFrm.h"
 
-#include "AppGlobals.h"
-#include "DialogUtils.h"
-#include "FrameManager.h"
-#include "Md5Utils.h"
+#include "core/Md5Utils.h"
+#include "data/FrameManager.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/DialogUtils.h"
 
 #include <QCheckBox>
 #include <QLabel>

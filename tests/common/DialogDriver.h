@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DialogUtils.h"
+#include "widgets/DialogUtils.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "FrameManager.h"
-#include "ReservationDSClasses.h"
-#include "ReservationRoomGuestDSClasses.h"
-#include "TransactionGuard.h"
-#include "tmStr.h"
+#include "core/tmStr.h"
+#include "data/FrameManager.h"
+#include "data/TransactionGuard.h"
+#include "records/ReservationDSClasses.h"
+#include "records/ReservationRoomGuestDSClasses.h"
 
 #include <QDate>
 #include <memory>

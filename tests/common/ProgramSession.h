@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AppGlobals.h"
-#include "ConfigManagerClasses.h"
-#include "DataGrid.h"
-#include "DatabaseCreator.h"
-#include "ResourceManagerClasses.h"
+#include "data/DatabaseCreator.h"
 #include "TestDatabase.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/ConfigManagerClasses.h"
+#include "widgets/grid/DataGrid.h"
+#include "widgets/ResourceManagerClasses.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>

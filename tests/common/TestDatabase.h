@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ConnectionSettings.h"
-#include "DatabaseCreator.h"
-#include "FrameManager.h"
-#include "MainDataModule.h"
+#include "data/ConnectionSettings.h"
+#include "data/DatabaseCreator.h"
+#include "data/FrameManager.h"
+#include "data/MainDataModule.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

@@ -15,11 +15,11 @@
 //   edit:   --reservation ID --checkout yyyy-MM-dd --last-name NAME --again FILE
 // The server comes from KAVREL_TEST_PG, as in the tests.
 
-#include "DatabaseError.h"
+#include "core/DatabaseError.h"
+#include "core/tmStr.h"
+#include "data/TransactionGuard.h"
 #include "HotelFixture.h"
 #include "TestDatabase.h"
-#include "TransactionGuard.h"
-#include "tmStr.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
-#include "DatabaseBackup.h"
-#include "PathUtils.h"
+#include "core/PathUtils.h"
+#include "core/tmStr.h"
+#include "data/DatabaseBackup.h"
+#include "data/TransactionGuard.h"
 #include "TestDatabase.h"
-#include "TransactionGuard.h"
-#include "tmStr.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The value conversions, digests, GUIDs, display formats and settings-file
 // paths that every other layer leans on.
 
-#include "FloatFormat.h"
-#include "GuidUtils.h"
-#include "Md5Utils.h"
-#include "PathUtils.h"
-#include "tmStr.h"
+#include "core/FloatFormat.h"
+#include "core/GuidUtils.h"
+#include "core/Md5Utils.h"
+#include "core/PathUtils.h"
+#include "core/tmStr.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -2,11 +2,11 @@
 // own (the desk helper), started together on a start file, so their saves
 // really race on the engine.
 
-#include "DatabaseError.h"
+#include "core/DatabaseError.h"
+#include "core/tmStr.h"
+#include "data/TransactionGuard.h"
 #include "HotelFixture.h"
 #include "TestDatabase.h"
-#include "TransactionGuard.h"
-#include "tmStr.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,12 +1,12 @@
 // The data manager on a fresh database per test case: what it stores, what it
 // finds, and what it refuses.
 
-#include "DatabaseError.h"
+#include "core/DatabaseError.h"
+#include "core/Md5Utils.h"
+#include "core/tmStr.h"
+#include "data/TransactionGuard.h"
 #include "HotelFixture.h"
-#include "Md5Utils.h"
 #include "TestDatabase.h"
-#include "TransactionGuard.h"
-#include "tmStr.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Saving a user writes the password column only for a new user: an edit made
 // on a record loaded before a password change must not undo the change.
 
-#include "Md5Utils.h"
+#include "core/Md5Utils.h"
 #include "TestDatabase.h"
 
 #include <QtTest>

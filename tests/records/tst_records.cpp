@@ -2,17 +2,17 @@
 // loading from a result row, list change calls and the lookup searches, each
 // adapter's column table, and the Qt model contract around list changes.
 
-#include "DatabaseError.h"
-#include "LookupDSClasses.h"
-#include "ReportDSClasses.h"
-#include "ReservationDSClasses.h"
-#include "ReservationRoomGuestDSClasses.h"
-#include "ReservationServiceDSClasses.h"
-#include "RoomDSClasses.h"
-#include "RoomSearchDSClasses.h"
-#include "RoomTypeDSClasses.h"
-#include "ServiceDSClasses.h"
-#include "SysUserDSClasses.h"
+#include "core/DatabaseError.h"
+#include "records/LookupDSClasses.h"
+#include "records/ReportDSClasses.h"
+#include "records/ReservationDSClasses.h"
+#include "records/ReservationRoomGuestDSClasses.h"
+#include "records/ReservationServiceDSClasses.h"
+#include "records/RoomDSClasses.h"
+#include "records/RoomSearchDSClasses.h"
+#include "records/RoomTypeDSClasses.h"
+#include "records/ServiceDSClasses.h"
+#include "records/SysUserDSClasses.h"
 
 #include <QAbstractItemModelTester>
 #include <QDateTime>

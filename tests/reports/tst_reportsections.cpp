@@ -1,12 +1,12 @@
-#include "AppGlobals.h"
-#include "DataGrid.h"
-#include "DateEdit.h"
+#include "data/FrameManager.h"
 #include "DialogDriver.h"
-#include "FrameManager.h"
-#include "LeadTimeReportSectionFrm.h"
-#include "ResourceManagerClasses.h"
-#include "ServiceReservationReportSectionFrm.h"
+#include "reports/LeadTimeReportSectionFrm.h"
+#include "reports/ServiceReservationReportSectionFrm.h"
 #include "TestDatabase.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/DateEdit.h"
+#include "widgets/grid/DataGrid.h"
+#include "widgets/ResourceManagerClasses.h"
 
 #include <QAbstractBarSeries>
 #include <QAbstractItemModelTester>

@@ -1,23 +1,23 @@
 // The reservations section on a fresh database: the period shown, footer
 // summaries, the questions before the first reservation, rights and delete.
 
-#include "AdminSectionFrm.h"
-#include "AppGlobals.h"
-#include "ConfigManagerClasses.h"
-#include "DataGrid.h"
-#include "DateEdit.h"
+#include "core/tmStr.h"
+#include "data/FrameManager.h"
 #include "DialogDriver.h"
-#include "FrameManager.h"
 #include "ProgramSession.h"
-#include "ReservationDSClasses.h"
-#include "ReservationSectionFrm.h"
-#include "ReservationServiceDSClasses.h"
-#include "ResourceManagerClasses.h"
-#include "RoomListenerClasses.h"
-#include "RoomTypeListenerClasses.h"
-#include "ServiceDSClasses.h"
+#include "records/ReservationDSClasses.h"
+#include "records/ReservationServiceDSClasses.h"
+#include "records/RoomListenerClasses.h"
+#include "records/RoomTypeListenerClasses.h"
+#include "records/ServiceDSClasses.h"
+#include "reservations/ReservationSectionFrm.h"
+#include "setup/AdminSectionFrm.h"
 #include "TestDatabase.h"
-#include "tmStr.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/ConfigManagerClasses.h"
+#include "widgets/DateEdit.h"
+#include "widgets/grid/DataGrid.h"
+#include "widgets/ResourceManagerClasses.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

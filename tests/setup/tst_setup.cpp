@@ -1,10 +1,10 @@
 // Money formats, stored column widths and the settings dialog.
 
-#include "ConfigManagerClasses.h"
 #include "DialogDriver.h"
-#include "OptionBaseFrm.h"
-#include "OptionFrm.h"
-#include "ResourceManagerClasses.h"
+#include "setup/OptionBaseFrm.h"
+#include "setup/OptionFrm.h"
+#include "widgets/ConfigManagerClasses.h"
+#include "widgets/ResourceManagerClasses.h"
 
 #include <QApplication>
 #include <QFile>

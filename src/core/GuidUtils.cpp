@@ -1,0 +1,8 @@
+#include "core/GuidUtils.h"
+
+#include <QUuid>
+
+QString NewGuidText()
+{
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}

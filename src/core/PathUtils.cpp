@@ -1,0 +1,53 @@
+#include "core/PathUtils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+const QString kDefaultDatabaseName = QStringLiteral("BDB.mdb");
+const QString kAppSubFolder = QStringLiteral("Tamrix/KavrelApp/");
+} // namespace
+
+QString WithTrailingSeparator(const QString& folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+QString GetCommonDocumentsFolder()
+{
+    // The first data location that is not the user's own is the machine-wide one
+    // (/usr/local/share on a Linux desktop, ProgramData on Windows).
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QStringList all = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (const QString& location : all) {
+        if (QDir::cleanPath(location) != QDir::cleanPath(own))
+            return WithTrailingSeparator(location);
+    }
+    return WithTrailingSeparator(own);
+}
+
+QString GetDatabaseFolder()
+{
+    const QString installIni = QCoreApplication::applicationDirPath() + QStringLiteral("/Install.ini");
+    QSettings install(installIni, QSettings::IniFormat);
+    const QString folder = install.value(QStringLiteral("Install/DBFolder")).toString().trimmed();
+    if (!folder.isEmpty())
+        return WithTrailingSeparator(folder);
+    return GetCommonDocumentsFolder() + kAppSubFolder;
+}
+
+QString GetConfigFileName()
+{
+    return GetDatabaseFolder() + QStringLiteral("Config.ini");
+}
+
+QString ReadDatabaseFileName(const QString& configFileName)
+{
+    QSettings config(configFileName, QSettings::IniFormat);
+    const QString name = config.value(QStringLiteral("Config/DBName")).toString().trimmed();
+    return name.isEmpty() ? kDefaultDatabaseName : name;
+}

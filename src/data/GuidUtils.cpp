@@ -1,8 +1,0 @@
-#include "GuidUtils.h"
-
-#include <QUuid>
-
-QString NewGuidText()
-{
-    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-}

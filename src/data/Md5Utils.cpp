@@ -1,8 +1,0 @@
-#include "Md5Utils.h"
-
-#include <QCryptographicHash>
-
-QString MD5Hex(const QString& text)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
-}

@@ -1,0 +1,105 @@
+#include "shell/Startup.h"
+
+#include "core/DatabaseError.h"
+#include "core/PathUtils.h"
+#include "data/FrameManager.h"
+#include "data/MainDataModule.h"
+#include "shell/Application.h"
+#include "shell/LoginFrm.h"
+#include "shell/MainFrm.h"
+#include "shell/SingleInstanceGuard.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/DialogUtils.h"
+
+#include <QIcon>
+#include <QWidget>
+
+namespace {
+
+const QString kInstanceName = QStringLiteral("Kavrel");
+
+// A later copy asked for the running one: bring its top window forward, the
+// login dialog while that is open.
+void BringRunningCopyForward()
+{
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window) {
+        for (QWidget* candidate : QApplication::topLevelWidgets()) {
+            if (candidate->isVisible() && candidate->windowTitle() == ApplicationTitle())
+                window = candidate;
+        }
+    }
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+TStartupOptions TStartupOptions::FromProgramRules()
+{
+    return {TConnectionSettings::FromProgramRules(), GetConfigFileName(), ProgramSections()};
+}
+
+TSession::TSession(TStartupOptions options) : m_options(std::move(options)) {}
+
+TSession::~TSession()
+{
+    m_mainForm.reset();
+    FrameManager.reset();
+    m_dataModule.reset();
+}
+
+TSession::EResult TSession::Start()
+{
+    m_mainForm = std::make_unique<TMainForm>(m_options.Sections, m_options.ConfigFile);
+    try {
+        m_dataModule = std::make_unique<TMainDataModule>(m_options.Connection);
+        FrameManager = std::make_unique<TFrameManager>(*m_dataModule);
+    } catch (const EDatabaseError& error) {
+        ShowError(error.Message());
+        return EResult::DatabaseError;
+    }
+
+    try {
+        TLoginForm login(*FrameManager);
+        login.exec();
+    } catch (const std::exception&) {
+        // Whatever went wrong in the dialog, only a logged-in user goes on.
+    }
+    if (!FrameManager || FrameManager->CurrentUser().ID().isEmpty())
+        return EResult::NoUser;
+    return EResult::LoggedIn;
+}
+
+int RunKavrel(int argc, char* argv[])
+{
+    TKavrelApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Tamrix"));
+    QApplication::setApplicationName(QStringLiteral("Kavrel"));
+    QApplication::setApplicationVersion(QStringLiteral(KAVREL_VERSION));
+    // Pictures come from the desktop's icon theme, else from Adwaita.
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+
+    TSingleInstanceGuard guard(kInstanceName);
+    if (!guard.Claim())
+        return 0;
+    QObject::connect(&guard, &TSingleInstanceGuard::ActivationRequested, &BringRunningCopyForward);
+
+    ApplyProcessFormats();
+
+    TSession session(TStartupOptions::FromProgramRules());
+    switch (session.Start()) {
+    case TSession::EResult::DatabaseError:
+        return 1;
+    case TSession::EResult::NoUser:
+        return 0;
+    case TSession::EResult::LoggedIn:
+        break;
+    }
+    session.MainForm()->Open();
+    return app.exec();
+}

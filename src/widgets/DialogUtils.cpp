@@ -1,0 +1,75 @@
+#include "widgets/DialogUtils.h"
+
+#include "widgets/AppConstants.h"
+
+#include <QMessageBox>
+
+namespace {
+
+TMessageHook& Hook()
+{
+    static TMessageHook hook;
+    return hook;
+}
+
+bool Present(const TMessage& message)
+{
+    if (Hook())
+        return Hook()(message);
+
+    QMessageBox box(message.Owner);
+    box.setWindowTitle(ApplicationTitle());
+    box.setText(WithLineBreaks(message.Text));
+    box.setTextFormat(Qt::PlainText);
+    switch (message.Kind) {
+    case EMessageKind::Information:
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case EMessageKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case EMessageKind::Question:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        break;
+    }
+    return box.exec() == QMessageBox::Yes;
+}
+
+} // namespace
+
+TMessageHook SetMessageHook(TMessageHook hook)
+{
+    return std::exchange(Hook(), std::move(hook));
+}
+
+void ShowInfo(const QString& text)
+{
+    Present({EMessageKind::Information, nullptr, text});
+}
+
+void ShowInfoFor(QWidget* owner, const QString& text)
+{
+    Present({EMessageKind::Information, owner, text});
+}
+
+bool AskYesNo(QWidget* owner, const QString& text)
+{
+    return Present({EMessageKind::Question, owner, text});
+}
+
+void ShowError(const QString& text)
+{
+    Present({EMessageKind::Error, nullptr, text});
+}
+
+QString WithLineBreaks(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}

@@ -1,0 +1,107 @@
+#include "widgets/GridUtils.h"
+
+#include "widgets/grid/DataGrid.h"
+#include "widgets/GridExportWriters.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressDialog>
+
+namespace {
+
+// Beyond this many rows an export shows its progress.
+constexpr int kProgressThreshold = 5000;
+
+using TWriteFile = bool (*)(const TGridSnapshot&, const QString&, const TExportProgress&);
+
+struct TExportFormat
+{
+    QString Filter; // shown text | file pattern
+    QString Extension;
+    TWriteFile Write;
+};
+
+// "Excel Files(*.xls)|*.xls" in the file dialog's notation.
+QString DialogFilter(const QString& filter)
+{
+    const QString shown = filter.section(QLatin1Char('|'), 0, 0);
+    const QString pattern = filter.section(QLatin1Char('|'), 1);
+    return shown.contains(QLatin1Char('(') + pattern + QLatin1Char(')'))
+               ? shown
+               : shown + QStringLiteral(" (") + pattern + QLatin1Char(')');
+}
+
+bool ExportGrid(TDataGrid& grid, QWidget* parent, const TExportFormat& format)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("ExportSaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The program's own dialog, so that it behaves alike everywhere; an
+    // existing file is replaced without a question.
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilter(DialogFilter(format.Filter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const QString fileName = ReplaceFileExtension(dialog.selectedFiles().constFirst(), format.Extension);
+
+    const TGridSnapshot snapshot = grid.Snapshot();
+    if (snapshot.RowCount() <= kProgressThreshold)
+        return format.Write(snapshot, fileName, {});
+    QProgressDialog progress(QObject::tr("Exporting %1...").arg(QFileInfo(fileName).fileName()), QObject::tr("&Cancel"),
+                             0, snapshot.RowCount(), parent);
+    progress.setObjectName(QStringLiteral("ExportProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    return format.Write(snapshot, fileName, [&](int done, int total) {
+        progress.setMaximum(total);
+        progress.setValue(done);
+        return !progress.wasCanceled();
+    });
+}
+
+} // namespace
+
+void AddGroupCountSummary(TDataGrid& grid, const QString& displayFormat)
+{
+    grid.AddSummary({TGridSummary::TKind::Count, TGridSummary::TPlace::Group, -1, displayFormat});
+}
+
+void AddGroupSumSummary(TDataGrid& grid, const QString& displayFormat, const TGridColumn& column)
+{
+    grid.AddSummary({TGridSummary::TKind::Sum, TGridSummary::TPlace::Group, column.ColumnId(), displayFormat});
+}
+
+void AddFooterCountSummary(TDataGrid& grid, const QString& displayFormat, const TGridColumn& column)
+{
+    grid.AddSummary({TGridSummary::TKind::Count, TGridSummary::TPlace::Footer, column.ColumnId(), displayFormat});
+}
+
+void AddFooterSumSummary(TDataGrid& grid, const QString& displayFormat, const TGridColumn& column)
+{
+    grid.AddSummary({TGridSummary::TKind::Sum, TGridSummary::TPlace::Footer, column.ColumnId(), displayFormat});
+}
+
+bool ExportGridToExcel(TDataGrid& grid, QWidget* parent)
+{
+    return ExportGrid(grid, parent, {QStringLiteral("Excel Files(*.xls)|*.xls"), QStringLiteral("xls"), &WriteExcelFile});
+}
+
+bool ExportGridToHtml(TDataGrid& grid, QWidget* parent)
+{
+    return ExportGrid(grid, parent, {QStringLiteral("HTML Files(*.html)|*.html"), QStringLiteral("html"), &WriteHtmlFile});
+}
+
+bool ExportGridToText(TDataGrid& grid, QWidget* parent)
+{
+    return ExportGrid(grid, parent, {QStringLiteral("TXT Files(*.txt)|*.txt"), QStringLiteral("txt"), &WriteTextFile});
+}
+
+QString ReplaceFileExtension(const QString& fileName, const QString& extension)
+{
+    const qsizetype slash = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    // A dot inside a folder name, or leading a hidden file's name, starts no extension.
+    const bool hasExtension = dot > slash + 1;
+    return (hasExtension ? fileName.left(dot) : fileName) + QLatin1Char('.') + extension;
+}

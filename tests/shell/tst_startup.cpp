@@ -1,0 +1,290 @@
+// Start-up paths, the login dialog and the general error display.
+
+#include "core/DatabaseError.h"
+#include "core/Md5Utils.h"
+#include "data/FrameManager.h"
+#include "DialogDriver.h"
+#include "shell/LoginFrm.h"
+#include "shell/MainFrm.h"
+#include "shell/Startup.h"
+#include "TestDatabase.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/BalloonHint.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString kFailureHint =
+    QStringLiteral("Incorrect password. Please, try again.\rAll user have an empty default password.");
+
+TStartupOptions OptionsFor(const TConnectionSettings& connection, const QString& folder)
+{
+    return {connection, folder + QStringLiteral("/Config.ini"), {}};
+}
+
+// Picks the user by name and clicks OK with the password.
+void TryLogin(QDialog& dialog, const QString& userName, const QString& password)
+{
+    auto* users = dialog.findChild<QComboBox*>(QStringLiteral("cbbUserName"));
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("edtPassword"));
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
+    QVERIFY(users && edit && ok);
+    const int position = users->findText(userName);
+    QVERIFY2(position >= 0, qPrintable(userName));
+    users->setCurrentIndex(position);
+    edit->setText(password); // set directly: keyClicks cannot type every character
+    QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+class TObjectThatThrows : public QObject
+{
+public:
+    std::function<void()> Throw;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            Throw();
+        return QObject::event(event);
+    }
+};
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void unusableDatabase_endsWithDatabaseError_data();
+    void unusableDatabase_endsWithDatabaseError();
+    void login_data();
+    void login();
+    void wrongPassword_fiveHintsThenTheSixthEnds();
+    void closingLoginDialog_endsStartUp();
+    void loginList_showsLiveUsersInOrder();
+    void errorInEventHandler_isShownAndProgramGoesOn_data();
+    void errorInEventHandler_isShownAndProgramGoesOn();
+};
+
+void TestStartup::unusableDatabase_endsWithDatabaseError_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("not a database") << "garbage";
+    QTest::newRow("no live user") << "nouser";
+}
+
+void TestStartup::unusableDatabase_endsWithDatabaseError()
+{
+    QFETCH(QString, fault);
+    TTestDatabase db;
+    TConnectionSettings connection = db.Settings();
+    if (fault == QLatin1String("missing")) {
+        connection.DatabaseFile = db.Folder() + QStringLiteral("/Nothing.mdb");
+    } else if (fault == QLatin1String("garbage")) {
+        connection.DatabaseFile = db.Folder() + QStringLiteral("/Garbage.mdb");
+        QFile file(connection.DatabaseFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("This is not a database, just some text.\n");
+    } else {
+        db.Manager().ExecuteCommand(QStringLiteral("Update SysUser Set IsDelete = 1"));
+    }
+
+    TMessageRecorder messages;
+    TModalDriver loginDriver(QStringLiteral("LoginForm"), [](QDialog&) {});
+    TSession session(OptionsFor(connection, db.Folder()));
+
+    QCOMPARE(session.Start(), TSession::EResult::DatabaseError);
+    QCOMPARE(messages.Texts(EMessageKind::Error), QStringList{QStringLiteral("database error")});
+    QVERIFY(!loginDriver.Ran());
+    QVERIFY(!session.MainForm()->isVisible());
+    QVERIFY(!FrameManager);
+}
+
+void TestStartup::login_data()
+{
+    // Given a user (added unless it is the system user) with a stored password
+    QTest::addColumn<QString>("userName");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("storedPassword");
+    QTest::addColumn<QString>("typedPassword");
+    QTest::newRow("never changed: empty password") << "Admin" << 1 << ""
+                                                   << "";
+    QTest::newRow("password with a quote") << "Admin" << 1 << "it's \"mine\""
+                                           << "it's \"mine\"";
+    QTest::newRow("non-ASCII password")
+        << "Admin" << 1 << QString::fromUtf8("Grüße") << QString::fromUtf8("Grüße");
+    QTest::newRow("user with Status 0") << "Night Clerk" << 0 << ""
+                                        << "";
+}
+
+void TestStartup::login()
+{
+    QFETCH(QString, userName);
+    QFETCH(int, status);
+    QFETCH(QString, storedPassword);
+    QFETCH(QString, typedPassword);
+    TTestDatabase db;
+    if (userName == QLatin1String("Admin")) {
+        db.Manager().ExecuteCommand(QStringLiteral("Update SysUser Set Password = ? Where Name = 'Admin'"),
+                                    {MD5Hex(storedPassword)});
+    } else {
+        TSysUser user;
+        user.SetName(userName);
+        user.SetStatus(status);
+        user.SetPassword(MD5Hex(storedPassword));
+        db.Manager().SaveUser(user);
+    }
+
+    TMessageRecorder messages;
+    TModalDriver driver(QStringLiteral("LoginForm"),
+                        [&](QDialog& dialog) { TryLogin(dialog, userName, typedPassword); });
+    TSession session(OptionsFor(db.Settings(), db.Folder()));
+
+    QCOMPARE(session.Start(), TSession::EResult::LoggedIn);
+    QVERIFY(driver.Ran());
+    QVERIFY(FrameManager);
+    QCOMPARE(FrameManager->CurrentUser().Name(), userName);
+    QCOMPARE(FrameManager->CurrentUser().Status(), status);
+    QVERIFY(messages.Messages.isEmpty());
+    QVERIFY(!session.MainForm()->isVisible()); // shown by the caller, after the login
+}
+
+void TestStartup::wrongPassword_fiveHintsThenTheSixthEnds()
+{
+    TTestDatabase db;
+    TMessageRecorder messages;
+    TModalDriver driver(QStringLiteral("LoginForm"), [](QDialog& dialog) {
+        auto* login = qobject_cast<TLoginForm*>(&dialog);
+        QVERIFY(login);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog)); // focus checks need the active window
+        auto* hint = dialog.findChild<TBalloonHint*>(QStringLiteral("BalloonHint"));
+        QVERIFY(hint);
+        QVERIFY(!hint->isVisible());
+        for (int attempt = 1; attempt <= 5; ++attempt) {
+            TryLogin(dialog, QStringLiteral("Admin"), QStringLiteral("wrong"));
+            QVERIFY2(dialog.isVisible(), qPrintable(QString::number(attempt)));
+            QCOMPARE(login->FailedAttempts(), attempt);
+            QVERIFY(hint->isVisible());
+            QCOMPARE(hint->Text(), kFailureHint);
+            QCOMPARE(hint->TipPosition(), dialog.frameGeometry().topLeft() + QPoint(96, 160));
+        }
+        // The password is ready for the next try.
+        QTRY_COMPARE(QApplication::focusWidget(), dialog.findChild<QLineEdit*>(QStringLiteral("edtPassword")));
+        // Going to the other input hides the hint.
+        dialog.findChild<QComboBox*>(QStringLiteral("cbbUserName"))->setFocus();
+        QTRY_VERIFY(!hint->isVisible());
+
+        TryLogin(dialog, QStringLiteral("Admin"), QStringLiteral("wrong"));
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(!hint->isVisible());
+    });
+    TSession session(OptionsFor(db.Settings(), db.Folder()));
+
+    QCOMPARE(session.Start(), TSession::EResult::NoUser);
+    QVERIFY(driver.Ran());
+    QVERIFY(FrameManager->CurrentUser().ID().isEmpty());
+    QVERIFY(messages.Messages.isEmpty());
+}
+
+void TestStartup::closingLoginDialog_endsStartUp()
+{
+    TTestDatabase db;
+    TModalDriver driver(QStringLiteral("LoginForm"), [](QDialog& dialog) { QVERIFY(dialog.close()); });
+    TSession session(OptionsFor(db.Settings(), db.Folder()));
+
+    QCOMPARE(session.Start(), TSession::EResult::NoUser);
+    QVERIFY(driver.Ran());
+}
+
+void TestStartup::loginList_showsLiveUsersInOrder()
+{
+    TTestDatabase db;
+    for (const char* name : {"Zoe", "Bert"}) {
+        TSysUser user;
+        user.SetName(QString::fromLatin1(name));
+        user.SetStatus(1);
+        user.SetPassword(MD5Hex(QString()));
+        db.Manager().SaveUser(user);
+    }
+    TSysUser gone;
+    gone.SetName(QStringLiteral("Gone"));
+    db.Manager().SaveUser(gone);
+    db.Manager().DeleteUser(gone.ID());
+
+    QStringList expected;
+    TModalDriver driver(QStringLiteral("LoginForm"), [&](QDialog& dialog) {
+        auto* users = dialog.findChild<QComboBox*>(QStringLiteral("cbbUserName"));
+        auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edtPassword"));
+        QVERIFY(users && password);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Hotel Reservation System"));
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QCOMPARE(password->maxLength(), 255);
+        QVERIFY(!users->isEditable());
+        QCOMPARE(users->currentIndex(), 0);
+        for (int i = 0; i < FrameManager->Users().Count(); ++i)
+            expected << FrameManager->Users().Items(i)->Name();
+        QStringList shown;
+        for (int i = 0; i < users->count(); ++i)
+            shown << users->itemText(i);
+        QCOMPARE(shown, expected);
+        // The second user in the list logs in: the position picks the user.
+        TryLogin(dialog, expected.at(1), QString());
+    });
+    TSession session(OptionsFor(db.Settings(), db.Folder()));
+
+    QCOMPARE(session.Start(), TSession::EResult::LoggedIn);
+    QCOMPARE(expected.size(), 3);
+    QVERIFY(!expected.contains(QStringLiteral("Gone")));
+    QCOMPARE(FrameManager->CurrentUser().Name(), expected.at(1));
+}
+
+void TestStartup::errorInEventHandler_isShownAndProgramGoesOn_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("expectedText");
+    QTest::newRow("database error") << 0 << "database is locked";
+    QTest::newRow("standard exception") << 1 << "out of range";
+    QTest::newRow("anything else") << 2 << "An unexpected error occurred.";
+}
+
+void TestStartup::errorInEventHandler_isShownAndProgramGoesOn()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, expectedText);
+    TMessageRecorder messages;
+    TObjectThatThrows object;
+    int handled = 0;
+    object.Throw = [&] {
+        ++handled;
+        if (handled > 1)
+            return; // the second event finds the program running
+        if (kind == 0)
+            throw EDatabaseError(QStringLiteral("database is locked"));
+        if (kind == 1)
+            throw std::out_of_range("out of range");
+        throw 42;
+    };
+
+    QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
+    QCoreApplication::sendPostedEvents(&object, QEvent::User);
+
+    QCOMPARE(handled, 2);
+    QCOMPARE(messages.Texts(EMessageKind::Error), QStringList{expectedText});
+}
+
+int RunStartupTests(int argc, char** argv)
+{
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_startup.moc"

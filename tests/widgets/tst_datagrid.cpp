@@ -1,0 +1,622 @@
+#include "GridFixture.h"
+#include "widgets/ConfigManagerClasses.h"
+#include "widgets/grid/DataGrid.h"
+#include "widgets/grid/DataGridParts.h"
+#include "widgets/grid/GridRoles.h"
+#include "widgets/grid/GridRowModel.h"
+#include "widgets/GridUtils.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolTip>
+#include <QTreeView>
+#include <QtTest>
+
+namespace {
+const QString kMoney = QStringLiteral("$,0.00;$-,0.00");
+const QString kTotal = QStringLiteral("Total $,0.00;Total $-,0.00");
+const QString kCount = QStringLiteral(",0 Reservation(s)");
+
+// One grid over a list of five bookings, as a section would set it up.
+struct TGridFixture
+{
+    TTestRowList List;
+    TTestRowSource Source{List};
+    TDataGrid Grid;
+    std::unique_ptr<QAbstractItemModelTester> Tester;
+
+    TGridFixture()
+    {
+        Grid.AddColumn(QStringLiteral("colName"), 0, QStringLiteral("Name"));
+        Grid.AddColumn(QStringLiteral("colStatus"), 1, QStringLiteral("Status"));
+        Grid.AddColumn(QStringLiteral("colTotal"), 2, QStringLiteral("Total"), TColumnKind::Money, kMoney);
+        Grid.AddColumn(QStringLiteral("colNights"), 3, QStringLiteral("Nights"), TColumnKind::Integer);
+        Grid.AddColumn(QStringLiteral("colHasCar"), 4, QStringLiteral("Has Car"), TColumnKind::Check);
+        Grid.BeginUpdate();
+        List.AddRow(QStringLiteral("Carol"), QStringLiteral("Pending"), 300.0, 3, 1);
+        List.AddRow(QStringLiteral("alice"), QStringLiteral("Confirmed"), 1000.5, 2);
+        List.AddRow(QStringLiteral("Bob"), QStringLiteral("Pending"), 20.25, 1);
+        List.AddRow(QStringLiteral("Dave"), QStringLiteral("Cancel"), 0.0, 4, 1);
+        List.AddRow(QStringLiteral("Émile"), QStringLiteral("Confirmed"), 5.0, 1);
+        Grid.EndUpdate();
+        Grid.SetDataSource(&Source);
+        Tester = std::make_unique<QAbstractItemModelTester>(Grid.RowModel(),
+                                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Grid.resize(600, 300);
+    }
+
+    // The list indexes of the data rows, top to bottom, groups expanded.
+    QList<int> RecordsInViewOrder() const
+    {
+        QList<int> records;
+        Grid.RowModel()->VisitRows([&](int record, int, const QString&) {
+            if (record >= 0)
+                records << record;
+            return true;
+        });
+        return records;
+    }
+
+    QStringList GroupTexts() const
+    {
+        QStringList texts;
+        Grid.RowModel()->VisitRows([&](int record, int level, const QString& text) {
+            if (record < 0)
+                texts << QString(level * 2, QLatin1Char(' ')) + text;
+            return true;
+        });
+        return texts;
+    }
+
+    QRect CellRect(int record, int columnId) const
+    {
+        return Grid.View()->visualRect(Grid.RowModel()->IndexOfRecord(record, columnId));
+    }
+
+    void ClickCell(int record, int columnId, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseClick(Grid.View()->viewport(), Qt::LeftButton, modifiers, CellRect(record, columnId).center());
+    }
+};
+
+void SendDrop(QWidget* target, const QString& mime, int columnId, const QPoint& pos)
+{
+    QMimeData data;
+    data.setData(mime, QByteArray::number(columnId));
+    QDragEnterEvent enter(pos, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(pos), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+}
+} // namespace
+
+class TstDataGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cellsShowKindsAndListOrder();
+    void sortKeepsListIndexes_data();
+    void sortKeepsListIndexes();
+    void sortKeepsFocusedRecord();
+    void headerClickSortsThenReverses();
+    void updateBracketResetsOnce();
+    void footerSummaries();
+    void summariesFollowListChangesSortingAndGrouping();
+    void groupRowsShowValueCountAndSums();
+    void groupingSeveralLevelsAndUngrouping();
+    void groupByBoxTakesDroppedHeaderAndGivesItBack();
+    void collapsedGroupsStillSnapshotEveryRow();
+    void singleRowSelection();
+    void blockSelectionReportsRowsAndColumns();
+    void focusMovesAlongShownRows();
+    void runtimeColumnsShownAndHidden();
+    void customDrawHookGetsListIndexes();
+    void hintOnlyForCutOffText();
+    void footerFollowsHeader();
+    void columnWidthsRestoredAndStored();
+    void screenshot();
+};
+
+void TstDataGrid::cellsShowKindsAndListOrder()
+{
+    TGridFixture f;
+    const TGridRowModel* rows = f.Grid.RowModel();
+    QCOMPARE(rows->rowCount(), 5);
+    QCOMPARE(f.RecordsInViewOrder(), QList<int>({0, 1, 2, 3, 4}));
+    const QModelIndex total = rows->IndexOfRecord(1, 2);
+    QCOMPARE(total.data().toString(), QStringLiteral("$1,000.50"));
+    QCOMPARE(total.data(GridRoles::RawValueRole).toDouble(), 1000.5);
+    QCOMPARE(rows->IndexOfRecord(1, 3).data().toString(), QStringLiteral("2"));
+    QCOMPARE(rows->IndexOfRecord(0, 4).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(rows->IndexOfRecord(1, 4).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(rows->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Total"));
+    QVERIFY(f.Grid.findChild<TGridColumn*>(QStringLiteral("colTotal")));
+}
+
+void TstDataGrid::sortKeepsListIndexes_data()
+{
+    QTest::addColumn<int>("columnId");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QList<int>>("expected");
+    // Text ignores case and is stable for equal values; numbers sort by value.
+    QTest::newRow("name ascending") << 0 << int(Qt::AscendingOrder) << QList<int>{1, 2, 0, 3, 4};
+    QTest::newRow("name descending") << 0 << int(Qt::DescendingOrder) << QList<int>{4, 3, 0, 2, 1};
+    QTest::newRow("status keeps list order inside equal values")
+        << 1 << int(Qt::AscendingOrder) << QList<int>{3, 1, 4, 0, 2};
+    QTest::newRow("money by value, not by text") << 2 << int(Qt::AscendingOrder) << QList<int>{3, 4, 2, 0, 1};
+    QTest::newRow("money descending") << 2 << int(Qt::DescendingOrder) << QList<int>{1, 0, 2, 4, 3};
+}
+
+void TstDataGrid::sortKeepsListIndexes()
+{
+    QFETCH(int, columnId);
+    QFETCH(int, order);
+    QFETCH(QList<int>, expected);
+    TGridFixture f;
+    f.Grid.SortByColumn(columnId, Qt::SortOrder(order));
+    QCOMPARE(f.RecordsInViewOrder(), expected);
+    QVERIFY(f.Grid.SetFocusedRecordIndex(expected.first()));
+    QCOMPARE(f.Grid.FocusedRecordIndex(), expected.first());
+    QCOMPARE(f.Grid.View()->currentIndex().row(), 0);
+}
+
+void TstDataGrid::sortKeepsFocusedRecord()
+{
+    TGridFixture f;
+    QVERIFY(f.Grid.SetFocusedRecordIndex(2));
+    QSignalSpy focus(&f.Grid, &TDataGrid::FocusedRecordChanged);
+    f.Grid.SortByColumn(2, Qt::DescendingOrder);
+    QCOMPARE(f.Grid.FocusedRecordIndex(), 2);
+    QCOMPARE(f.Grid.SelectedRecordIndexes(), QList<int>({2}));
+    QCOMPARE(focus.count(), 0);
+    QCOMPARE(f.Grid.View()->currentIndex().row(), 2); // after 1000.50 and 300.00
+}
+
+void TstDataGrid::headerClickSortsThenReverses()
+{
+    TGridFixture f;
+    f.Grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Grid));
+    QHeaderView* header = f.Grid.View()->header();
+    const QPoint totalHeader(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, totalHeader);
+    QCOMPARE(f.Grid.SortColumnId(), 2);
+    QCOMPARE(f.RecordsInViewOrder().first(), 3);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, totalHeader);
+    QCOMPARE(f.RecordsInViewOrder().first(), 1);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+void TstDataGrid::updateBracketResetsOnce()
+{
+    TGridFixture f;
+    QSignalSpy resets(f.Grid.RowModel(), &QAbstractItemModel::modelReset);
+    f.Grid.BeginUpdate();
+    f.List.Clear();
+    for (int i = 0; i < 50; ++i)
+        f.List.AddRow(QStringLiteral("Guest %1").arg(i), QStringLiteral("Pending"), i);
+    QCOMPARE(resets.count(), 0);
+    f.Grid.EndUpdate();
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(f.Grid.RecordCount(), 50);
+    QCOMPARE(f.Grid.RowModel()->rowCount(), 50);
+    // Without a bracket every change is one reset.
+    f.List.Delete(0);
+    QCOMPARE(resets.count(), 2);
+}
+
+void TstDataGrid::footerSummaries()
+{
+    TGridFixture f;
+    AddFooterCountSummary(f.Grid, kCount, *f.Grid.Column(QStringLiteral("colName")));
+    AddFooterSumSummary(f.Grid, kTotal, *f.Grid.Column(QStringLiteral("colTotal")));
+    AddFooterSumSummary(f.Grid, QStringLiteral(",0 Night(s)"), *f.Grid.Column(QStringLiteral("colNights")));
+    QCOMPARE(f.Grid.FooterText(0), QStringLiteral("5 Reservation(s)"));
+    QCOMPARE(f.Grid.FooterText(2), QStringLiteral("Total $1,325.75"));
+    QCOMPARE(f.Grid.FooterText(3), QStringLiteral("11 Night(s)"));
+    QCOMPARE(f.Grid.FooterText(1), QString());
+    // A second item under the same column is shown beside the first.
+    AddFooterCountSummary(f.Grid, QStringLiteral(",0 row(s)"), *f.Grid.Column(QStringLiteral("colTotal")));
+    QCOMPARE(f.Grid.FooterText(2), QStringLiteral("Total $1,325.75 5 row(s)"));
+}
+
+void TstDataGrid::summariesFollowListChangesSortingAndGrouping()
+{
+    TGridFixture f;
+    AddFooterCountSummary(f.Grid, kCount, *f.Grid.Column(QStringLiteral("colName")));
+    AddFooterSumSummary(f.Grid, kTotal, *f.Grid.Column(QStringLiteral("colTotal")));
+    AddGroupCountSummary(f.Grid, kCount);
+    AddGroupSumSummary(f.Grid, kTotal, *f.Grid.Column(QStringLiteral("colTotal")));
+
+    // Given a grid sorted and grouped by status
+    f.Grid.SortByColumn(2, Qt::DescendingOrder);
+    f.Grid.GroupByColumn(1);
+    QCOMPARE(f.Grid.FooterText(2), QStringLiteral("Total $1,325.75"));
+
+    // When a booking is added and another removed in one bracket
+    f.Grid.BeginUpdate();
+    f.List.AddRow(QStringLiteral("Fay"), QStringLiteral("Cancel"), -50.0);
+    f.List.Delete(0); // Carol, Pending 300
+    f.Grid.EndUpdate();
+
+    // Then footer and groups count and sum what the list now holds
+    QCOMPARE(f.Grid.FooterText(0), QStringLiteral("5 Reservation(s)"));
+    QCOMPARE(f.Grid.FooterText(2), QStringLiteral("Total $975.75"));
+    QCOMPARE(f.GroupTexts(), QStringList({
+                                 QStringLiteral("Status: Cancel (2 Reservation(s), Total $-50.00)"),
+                                 QStringLiteral("Status: Confirmed (2 Reservation(s), Total $1,005.50)"),
+                                 QStringLiteral("Status: Pending (1 Reservation(s), Total $20.25)"),
+                             }));
+    // and inside each group the rows keep the sort by total, largest first
+    QCOMPARE(f.RecordsInViewOrder(), QList<int>({2, 4, 0, 3, 1}));
+}
+
+void TstDataGrid::groupRowsShowValueCountAndSums()
+{
+    TGridFixture f;
+    AddGroupSumSummary(f.Grid, kTotal, *f.Grid.Column(QStringLiteral("colTotal")));
+    f.Grid.GroupByColumn(4); // by the check-box column
+    // Without a count summary the row count is still shown.
+    QCOMPARE(f.GroupTexts(), QStringList({QStringLiteral("Has Car: No (3, Total $1,025.75)"),
+                                          QStringLiteral("Has Car: Yes (2, Total $300.00)")}));
+    const QModelIndex group = f.Grid.RowModel()->index(0, 0);
+    QVERIFY(f.Grid.RowModel()->IsGroupRow(group));
+    QCOMPARE(group.data(GridRoles::RecordIndexRole).toInt(), -1);
+    QVERIFY(group.data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(f.Grid.View()->isFirstColumnSpanned(0, QModelIndex()));
+    QVERIFY(f.Grid.View()->isExpanded(group));
+}
+
+void TstDataGrid::groupingSeveralLevelsAndUngrouping()
+{
+    TGridFixture f;
+    AddGroupCountSummary(f.Grid, kCount);
+    f.Grid.GroupByColumn(1);
+    f.Grid.GroupByColumn(4);
+    QCOMPARE(f.Grid.GroupColumnIds(), QList<int>({1, 4}));
+    QCOMPARE(f.GroupTexts(), QStringList({
+                                 QStringLiteral("Status: Cancel (1 Reservation(s))"),
+                                 QStringLiteral("  Has Car: Yes (1 Reservation(s))"),
+                                 QStringLiteral("Status: Confirmed (2 Reservation(s))"),
+                                 QStringLiteral("  Has Car: No (2 Reservation(s))"),
+                                 QStringLiteral("Status: Pending (2 Reservation(s))"),
+                                 QStringLiteral("  Has Car: No (1 Reservation(s))"),
+                                 QStringLiteral("  Has Car: Yes (1 Reservation(s))"),
+                             }));
+    QCOMPARE(f.Grid.RowModel()->TotalRowCount(), 5 + 7);
+    // The car flag becomes the outer level.
+    f.Grid.GroupByColumn(4, 0);
+    QCOMPARE(f.Grid.GroupColumnIds(), QList<int>({4, 1}));
+    f.Grid.UngroupColumn(4);
+    f.Grid.UngroupColumn(1);
+    QVERIFY(f.Grid.GroupColumnIds().isEmpty());
+    QCOMPARE(f.Grid.RowModel()->rowCount(), 5);
+    QVERIFY(!f.Grid.View()->rootIsDecorated());
+}
+
+void TstDataGrid::groupByBoxTakesDroppedHeaderAndGivesItBack()
+{
+    TGridFixture f;
+    f.Grid.SetGroupByBoxVisible(true);
+    f.Grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Grid));
+    auto* box = f.Grid.findChild<TGroupByBox*>(QStringLiteral("GroupByBox"));
+    QVERIFY(box && box->isVisible());
+
+    SendDrop(box, kColumnDragMime, 1, QPoint(10, 10));
+    QCOMPARE(f.Grid.GroupColumnIds(), QList<int>({1}));
+    // Dropped left of the first level, the new column becomes the outer one.
+    SendDrop(box, kColumnDragMime, 0, QPoint(1, 10));
+    QCOMPARE(f.Grid.GroupColumnIds(), QList<int>({0, 1}));
+    // A level dragged back onto the header leaves the grouping.
+    SendDrop(f.Grid.View()->header()->viewport(), kGroupDragMime, 0, QPoint(10, 5));
+    QCOMPARE(f.Grid.GroupColumnIds(), QList<int>({1}));
+    QCOMPARE(f.GroupTexts().size(), 3);
+}
+
+void TstDataGrid::collapsedGroupsStillSnapshotEveryRow()
+{
+    TGridFixture f;
+    AddFooterSumSummary(f.Grid, kTotal, *f.Grid.Column(QStringLiteral("colTotal")));
+    f.Grid.GroupByColumn(1);
+    f.Grid.CollapseAllGroups();
+    QVERIFY(!f.Grid.View()->isExpanded(f.Grid.RowModel()->index(0, 0)));
+    f.Grid.Column(QStringLiteral("colNights"))->SetVisible(false);
+
+    const TGridSnapshot shot = f.Grid.Snapshot();
+    QCOMPARE(int(shot.Columns().size()), 4);
+    QCOMPARE(shot.Columns()[2].Caption, QStringLiteral("Total"));
+    QCOMPARE(shot.RowCount(), 8);
+    QStringList lines;
+    shot.ForEachRow([&](const TSnapshotRow& row) {
+        if (row.IsGroup) {
+            lines << row.GroupText;
+        } else {
+            QStringList cells;
+            for (const TSnapshotCell& cell : row.Cells)
+                cells << cell.Text;
+            lines << cells.join(QLatin1Char('|'));
+        }
+        return true;
+    });
+    QCOMPARE(lines, QStringList({
+                        QStringLiteral("Status: Cancel (1)"),
+                        QStringLiteral("Dave|Cancel|$0.00|Yes"),
+                        QStringLiteral("Status: Confirmed (2)"),
+                        QStringLiteral("alice|Confirmed|$1,000.50|No"),
+                        QStringLiteral("Émile|Confirmed|$5.00|No"),
+                        QStringLiteral("Status: Pending (2)"),
+                        QStringLiteral("Carol|Pending|$300.00|Yes"),
+                        QStringLiteral("Bob|Pending|$20.25|No"),
+                    }));
+    QCOMPARE(shot.FooterTexts(), QStringList({QString(), QString(), QStringLiteral("Total $1,325.75"), QString()}));
+    // A visitor that stops is told so.
+    int seen = 0;
+    QVERIFY(!shot.ForEachRow([&](const TSnapshotRow&) { return ++seen < 3; }));
+    QCOMPARE(seen, 3);
+}
+
+void TstDataGrid::singleRowSelection()
+{
+    TGridFixture f;
+    f.Grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Grid));
+    f.Grid.SortByColumn(0);
+    f.ClickCell(3, 2);
+    QCOMPARE(f.Grid.FocusedRecordIndex(), 3);
+    f.ClickCell(1, 0, Qt::ControlModifier); // one row at a time, whatever the keys
+    QCOMPARE(f.Grid.SelectedRecordIndexes(), QList<int>({1}));
+    QCOMPARE(f.Grid.SelectedColumnIds(), QList<int>({0, 1, 2, 3, 4}));
+}
+
+void TstDataGrid::blockSelectionReportsRowsAndColumns()
+{
+    TGridFixture f;
+    f.Grid.SetSelectionMode(TDataGrid::TSelectionMode::MultiBlock);
+    f.Grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Grid));
+    f.Grid.View()->header()->moveSection(3, 1); // Nights shown before Status
+
+    // A block from row 1, Total to row 3, Nights; then row 0 added with Ctrl.
+    f.ClickCell(1, 2);
+    f.ClickCell(3, 3, Qt::ShiftModifier);
+    QCOMPARE(f.Grid.SelectedRecordIndexes(), QList<int>({1, 2, 3}));
+    // The block runs across the columns as shown: Nights, Status, Total.
+    QCOMPARE(f.Grid.SelectedColumnIds(), QList<int>({3, 1, 2}));
+    f.ClickCell(0, 3, Qt::ControlModifier);
+    QCOMPARE(f.Grid.SelectedRecordIndexes(), QList<int>({1, 2, 3, 0}));
+    QCOMPARE(f.Grid.SelectedColumnIds(), QList<int>({3, 1, 2}));
+    QVERIFY(!f.Grid.View()->selectionModel()->isSelected(f.Grid.RowModel()->IndexOfRecord(1, 0)));
+
+    // Selection order, not list order, after sorting.
+    f.Grid.SortByColumn(0, Qt::DescendingOrder);
+    f.ClickCell(4, 1);
+    f.ClickCell(2, 1, Qt::ControlModifier);
+    QCOMPARE(f.Grid.SelectedRecordIndexes(), QList<int>({4, 2}));
+}
+
+void TstDataGrid::focusMovesAlongShownRows()
+{
+    TGridFixture f;
+    f.Grid.SortByColumn(2); // 3, 4, 2, 0, 1
+    QVERIFY(f.Grid.FocusFirstRow());
+    QCOMPARE(f.Grid.FocusedRecordIndex(), 3);
+    QVERIFY(f.Grid.IsFirstRowFocused());
+    QVERIFY(!f.Grid.FocusPriorRow());
+    QVERIFY(f.Grid.FocusNextRow());
+    QCOMPARE(f.Grid.FocusedRecordIndex(), 4);
+    QVERIFY(f.Grid.FocusLastRow());
+    QCOMPARE(f.Grid.FocusedRecordIndex(), 1);
+    QVERIFY(f.Grid.IsLastRowFocused());
+    QVERIFY(!f.Grid.FocusNextRow());
+    // Grouped, moves skip the group rows and enter collapsed groups.
+    f.Grid.GroupByColumn(1);
+    f.Grid.CollapseAllGroups();
+    QVERIFY(f.Grid.FocusFirstRow());
+    QCOMPARE(f.Grid.FocusedRecordIndex(), 3); // Cancel
+    QVERIFY(f.Grid.FocusNextRow());
+    QCOMPARE(f.Grid.FocusedRecordIndex(), 4); // Confirmed, by total
+    QVERIFY(f.Grid.View()->isExpanded(f.Grid.RowModel()->index(1, 0)));
+    QVERIFY(f.Grid.FocusPriorRow());
+    QCOMPARE(f.Grid.FocusedRecordIndex(), 3);
+    // An empty grid has nothing to focus.
+    f.List.Clear();
+    QCOMPARE(f.Grid.FocusedRecordIndex(), -1);
+    QVERIFY(!f.Grid.FocusFirstRow());
+    QVERIFY(!f.Grid.SetFocusedRecordIndex(0));
+}
+
+void TstDataGrid::runtimeColumnsShownAndHidden()
+{
+    // The chart's way: a room column, then day columns made on demand.
+    TTestRowList list;
+    list.AddRow(QStringLiteral("101"), QStringLiteral("x"), 1);
+    TTestRowSource source(list, 1);
+    TDataGrid grid;
+    QAbstractItemModelTester tester(grid.RowModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    grid.AddColumn(QStringLiteral("colRoom"), 0, QStringLiteral("Room/Bed"));
+    grid.SetDataSource(&source);
+    QHeaderView* header = grid.View()->header();
+    QCOMPARE(header->count(), 1);
+
+    source.SetColumnCount(4);
+    for (int k = 1; k <= 3; ++k) {
+        TGridColumn* day = grid.AddColumn(QStringLiteral("colDay%1").arg(k), k, QStringLiteral("2024-05-1%1\nWed").arg(k));
+        day->SetWidth(100);
+    }
+    QCOMPARE(header->count(), 4);
+    QVERIFY(!header->isSectionHidden(3));
+    QCOMPARE(header->sectionSize(2), 100);
+    QCOMPARE(grid.RowModel()->IndexOfRecord(0, 1).data().toString(), QStringLiteral("x"));
+    QCOMPARE(grid.RowModel()->IndexOfRecord(0, 3).data().toString(), QStringLiteral("1"));
+
+    grid.ColumnById(3)->SetVisible(false);
+    QVERIFY(header->isSectionHidden(3));
+    QCOMPARE(grid.ColumnById(3)->Width(), 100); // kept while hidden
+    QCOMPARE(int(grid.Snapshot().Columns().size()), 3);
+    QCOMPARE(grid.Snapshot().Columns()[1].Caption, QStringLiteral("2024-05-11 Wed"));
+    // A list change keeps the hidden column hidden.
+    list.AddRow(QStringLiteral("102"), QString(), 0);
+    QVERIFY(header->isSectionHidden(3));
+    grid.ColumnById(3)->SetVisible(true);
+    QCOMPARE(header->sectionSize(3), 100);
+    // Adapter columns nobody declared stay out of sight.
+    source.SetColumnCount(5);
+    QVERIFY(header->isSectionHidden(4));
+}
+
+void TstDataGrid::customDrawHookGetsListIndexes()
+{
+    TGridFixture f;
+    f.Grid.SortByColumn(2, Qt::DescendingOrder);
+    QSet<QPair<int, int>> drawn;
+    QList<int> boldRecords;
+    f.Grid.SetCustomDrawCell([&](int record, int columnId, QStyleOptionViewItem& option) {
+        drawn.insert({record, columnId});
+        if (columnId == 0 || record == 3) {
+            option.font.setBold(true);
+            boldRecords << record;
+        }
+    });
+    f.Grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Grid));
+    f.Grid.grab();
+    for (int record = 0; record < 5; ++record)
+        for (int column = 0; column < 5; ++column)
+            QVERIFY2(drawn.contains({record, column}), qPrintable(QStringLiteral("%1/%2").arg(record).arg(column)));
+    QVERIFY(!drawn.contains({5, 0}));
+    QVERIFY(boldRecords.contains(3));
+
+    // The look the hook gives is the look drawn: without it, the bold cell
+    // changes and a plain one does not.
+    const auto cellImage = [&](int record, int column) {
+        const QRect rect = f.CellRect(record, column);
+        return f.Grid.View()->viewport()->grab(rect).toImage();
+    };
+    const QImage boldCell = cellImage(3, 1);
+    const QImage plainCell = cellImage(2, 1);
+    f.Grid.SetCustomDrawCell(nullptr);
+    QVERIFY(cellImage(3, 1) != boldCell);
+    QCOMPARE(cellImage(2, 1), plainCell);
+}
+
+void TstDataGrid::hintOnlyForCutOffText()
+{
+    TGridFixture f;
+    f.List.AddRow(QStringLiteral("A guest name far too long to fit into sixty-four pixels"), QStringLiteral("Pending"), 1);
+    f.Grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Grid));
+    QTreeView* view = f.Grid.View();
+    // A placeholder tip shows first: a hint replaces it, no hint leaves it.
+    const QString none = QStringLiteral("-");
+    const auto hintAt = [&](int record, int column) {
+        const QPoint pos = f.CellRect(record, column).center();
+        QToolTip::showText(view->viewport()->mapToGlobal(pos), none, view);
+        QHelpEvent help(QEvent::ToolTip, pos, view->viewport()->mapToGlobal(pos));
+        QCoreApplication::sendEvent(view->viewport(), &help);
+        return QToolTip::text() == none ? QString() : QToolTip::text();
+    };
+    QCOMPARE(hintAt(5, 0), QStringLiteral("A guest name far too long to fit into sixty-four pixels"));
+    QCOMPARE(hintAt(2, 0), QString()); // "Bob" fits
+    // Widened enough, the long name fits and has no hint.
+    f.Grid.Column(QStringLiteral("colName"))->SetWidth(500);
+    QCOMPARE(hintAt(5, 0), QString());
+}
+
+void TstDataGrid::footerFollowsHeader()
+{
+    TGridFixture f;
+    AddFooterSumSummary(f.Grid, kTotal, *f.Grid.Column(QStringLiteral("colTotal")));
+    f.Grid.resize(200, 200);
+    f.Grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Grid));
+    auto* footer = f.Grid.findChild<TGridFooter*>(QStringLiteral("Footer"));
+    QVERIFY(footer && footer->isVisible());
+    QHeaderView* header = f.Grid.View()->header();
+    const auto headerLeft = [&](int columnId) {
+        return header->mapTo(&f.Grid, QPoint(header->sectionViewportPosition(columnId), 0)).x()
+               - footer->mapTo(&f.Grid, QPoint(0, 0)).x();
+    };
+    const auto aligned = [&](int columnId) {
+        const QRect cell = footer->CellRect(columnId);
+        return cell.left() == headerLeft(columnId) && cell.width() == header->sectionSize(columnId);
+    };
+    QVERIFY(aligned(2));
+    f.Grid.Column(QStringLiteral("colName"))->SetWidth(150); // resize
+    QVERIFY(aligned(2));
+    header->moveSection(2, 0); // move
+    QVERIFY(aligned(2));
+    QCOMPARE(footer->CellRect(2).left(), headerLeft(2));
+    f.Grid.View()->horizontalScrollBar()->setValue(40); // scroll
+    QVERIFY(f.Grid.View()->horizontalScrollBar()->value() > 0);
+    QVERIFY(aligned(2));
+    f.Grid.Column(QStringLiteral("colTotal"))->SetVisible(false); // hide
+    QVERIFY(footer->CellRect(2).isEmpty());
+    f.Grid.SetFooterVisible(false);
+    QVERIFY(!footer->isVisible());
+}
+
+void TstDataGrid::columnWidthsRestoredAndStored()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Config.ini"));
+    {
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Reservation/colName"), 120);
+        settings.setValue(QStringLiteral("Reservation/colStatus"), QStringLiteral("wide"));
+        settings.setValue(QStringLiteral("Reservation/colTotal"), QStringLiteral(" 90 "));
+    }
+    TGridFixture f;
+    f.Grid.Column(QStringLiteral("colNights"))->SetWidth(200);
+    {
+        TConfigManager config(ini);
+        config.RestoreColumnWidths(QStringLiteral("Reservation"), f.Grid);
+        QCOMPARE(f.Grid.Column(QStringLiteral("colName"))->Width(), 120);
+        QCOMPARE(f.Grid.Column(QStringLiteral("colStatus"))->Width(), 64); // not a number
+        QCOMPARE(f.Grid.Column(QStringLiteral("colTotal"))->Width(), 90);
+        QCOMPARE(f.Grid.Column(QStringLiteral("colNights"))->Width(), 64); // absent
+        QCOMPARE(f.Grid.View()->header()->sectionSize(0), 120);
+
+        f.Grid.View()->header()->resizeSection(1, 77); // the user drags a border
+        f.Grid.Column(QStringLiteral("colHasCar"))->SetVisible(false);
+        f.Grid.Column(QStringLiteral("colHasCar"))->SetWidth(33);
+        config.StoreColumnWidths(QStringLiteral("Reservation"), f.Grid);
+    }
+    QSettings settings(ini, QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("Reservation/colStatus")).toInt(), 77);
+    QCOMPARE(settings.value(QStringLiteral("Reservation/colName")).toInt(), 120);
+    QCOMPARE(settings.value(QStringLiteral("Reservation/colHasCar")).toInt(), 33);
+    QCOMPARE(settings.allKeys().size(), 5);
+}
+
+void TstDataGrid::screenshot()
+{
+    // Only on request: a picture of a grouped grid with its footer.
+    const QString path = qEnvironmentVariable("KAVREL_GRID_SCREENSHOT");
+    if (path.isEmpty())
+        QSKIP("set KAVREL_GRID_SCREENSHOT to a .png path to take the picture");
+    TGridFixture f;
+    AddFooterCountSummary(f.Grid, kCount, *f.Grid.Column(QStringLiteral("colName")));
+    AddFooterSumSummary(f.Grid, kTotal, *f.Grid.Column(QStringLiteral("colTotal")));
+    AddGroupCountSummary(f.Grid, kCount);
+    AddGroupSumSummary(f.Grid, kTotal, *f.Grid.Column(QStringLiteral("colTotal")));
+    f.Grid.SetGroupByBoxVisible(true);
+    f.Grid.SetColumnAutoWidth(true);
+    f.Grid.GroupByColumn(1);
+    f.Grid.SetFocusedRecordIndex(4);
+    f.Grid.resize(640, 330);
+    f.Grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Grid));
+    QVERIFY(f.Grid.grab().save(path));
+}
+
+QTEST_MAIN(TstDataGrid)
+#include "tst_datagrid.moc"
