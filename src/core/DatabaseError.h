@@ -5,12 +5,21 @@
 
 // The one exception type of the data layer: it carries the engine's text
 // (and, where useful, the statement that failed) to the general error display.
+// A short message may come with a detail that says where and why ("the file:
+// no such file"); the message box shows it under the message.
 class EDatabaseError : public std::runtime_error
 {
 public:
-    explicit EDatabaseError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit EDatabaseError(const QString& message, const QString& detail = QString())
+        : std::runtime_error(message.toStdString()), m_detail(detail)
+    {
+    }
 
     QString Message() const { return QString::fromStdString(what()); }
+    QString Detail() const { return m_detail; }
+
+private:
+    QString m_detail;
 };
 
 // A write that would break a unique key (a room booked twice on one night).

@@ -1,5 +1,6 @@
 #include "data/ConnectionSettings.h"
 
+#include "core/DatabaseError.h"
 #include "core/PathUtils.h"
 
 #include <QDir>
@@ -7,21 +8,31 @@
 
 TConnectionSettings TConnectionSettings::FromProgramRules()
 {
-    const QString folder = GetDatabaseFolder();
-    TConnectionSettings settings = ForSqliteFile(folder + ReadDatabaseFileName(GetConfigFileName()));
+    return FromDatabaseFolder(GetDatabaseFolder());
+}
+
+TConnectionSettings TConnectionSettings::FromDatabaseFolder(const QString& folder)
+{
+    const QString configFile = folder + QStringLiteral("Config.ini");
+    TConnectionSettings settings = ForSqliteFile(folder + ReadDatabaseFileName(configFile));
 
     // "Engine" = "PostgreSQL" points every desk at one database server.
-    QSettings config(GetConfigFileName(), QSettings::IniFormat);
+    QSettings config(configFile, QSettings::IniFormat);
     config.beginGroup(QStringLiteral("Config"));
-    if (config.value(QStringLiteral("Engine")).toString().trimmed().compare(QLatin1String("PostgreSQL"),
-                                                                              Qt::CaseInsensitive) == 0) {
-        settings.Engine = EEngine::PostgreSQL;
-        settings.Host = config.value(QStringLiteral("Host"), QStringLiteral("localhost")).toString().trimmed();
-        settings.Port = config.value(QStringLiteral("Port"), 5432).toInt();
-        settings.Database = config.value(QStringLiteral("Database")).toString().trimmed();
-        settings.User = config.value(QStringLiteral("User")).toString().trimmed();
-        settings.Password = config.value(QStringLiteral("Password")).toString();
+    const QString engine = config.value(QStringLiteral("Engine")).toString().trimmed();
+    if (engine.isEmpty() || engine.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
+        return settings;
+    if (engine.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) != 0) {
+        throw EDatabaseError(QStringLiteral("Unknown database engine \"%1\" in Config.ini (%2); "
+                                            "the engines are SQLite and PostgreSQL.")
+                                 .arg(engine, QDir::toNativeSeparators(configFile)));
     }
+    settings.Engine = EEngine::PostgreSQL;
+    settings.Host = config.value(QStringLiteral("Host"), QStringLiteral("localhost")).toString().trimmed();
+    settings.Port = config.value(QStringLiteral("Port"), 5432).toInt();
+    settings.Database = config.value(QStringLiteral("Database")).toString().trimmed();
+    settings.User = config.value(QStringLiteral("User")).toString().trimmed();
+    settings.Password = config.value(QStringLiteral("Password")).toString();
     return settings;
 }
 

@@ -19,7 +19,12 @@ struct TConnectionSettings
     // name of "Config.ini" in it; or, when "Config.ini" says Engine=PostgreSQL,
     // its Host, Port, Database, User and Password (an empty password lets the
     // client library use its own password file).
+    // Throws EDatabaseError naming the value when Engine is neither SQLite
+    // (or empty) nor PostgreSQL: a typo must not open some other database.
     static TConnectionSettings FromProgramRules();
+
+    // The same rules for a given database folder (with its trailing separator).
+    static TConnectionSettings FromDatabaseFolder(const QString& folder);
 
     // An embedded database in the given file.
     static TConnectionSettings ForSqliteFile(const QString& fileName);

@@ -40,9 +40,16 @@ const QString TFrameManager::ReservationChannel = QStringLiteral("kavrel_reserva
 // ---------------------------------------------------------------------------
 // Construction, statement primitives, login session
 
+namespace {
+const QString kDatabaseError = QStringLiteral("database error");
+} // namespace
+
 TFrameManager::TFrameManager(TMainDataModule& dataModule) : m_dataModule(dataModule)
 {
-    m_dataModule.ConnectDatabase(); // a failure shows as "no users" below
+    // The message stays the one the desk has always shown; the detail tells
+    // the person setting the desk up which file or server and why.
+    if (!m_dataModule.ConnectDatabase())
+        throw EDatabaseError(kDatabaseError, m_dataModule.LastConnectError());
     LoadUsers();
 }
 
@@ -66,6 +73,7 @@ void TFrameManager::ExecuteCommand(const QString& statement, const QVariantList&
 
 void TFrameManager::LoadUsers()
 {
+    QString why = QStringLiteral("no user may log in (every user is deleted)");
     try {
         m_users.Clear();
         QSqlQuery query = OpenQuery(QStringLiteral("Select * From SysUser Where IsDelete = 0"));
@@ -74,11 +82,13 @@ void TFrameManager::LoadUsers()
             user->LoadFromDataSet(query.record());
             m_users.Add(std::move(user));
         }
-    } catch (const std::exception&) {
-        // Whatever was read so far stays; no user at all is reported below.
+    } catch (const std::exception& error) {
+        // Whatever was read so far stays; no user at all is reported below,
+        // with the engine's first line (not the statement) as the reason.
+        why = QString::fromStdString(error.what()).section(QLatin1Char('\n'), 0, 0).trimmed();
     }
     if (m_users.Count() == 0)
-        throw EDatabaseError(QStringLiteral("database error"));
+        throw EDatabaseError(kDatabaseError, m_dataModule.Settings().Describe() + QStringLiteral(": ") + why);
 }
 
 QString TFrameManager::Login(const QString& id, const QString& password)

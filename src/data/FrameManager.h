@@ -27,7 +27,8 @@ class TFrameManager
 {
 public:
     // Connects, loads the live users; throws EDatabaseError("database error")
-    // when there is none (a missing, unreadable or foreign database).
+    // when there is none (a missing, unreadable or foreign database), its
+    // detail naming the file or server and the reason.
     explicit TFrameManager(TMainDataModule& dataModule);
     ~TFrameManager();
 

@@ -17,6 +17,17 @@ QString NextConnectionName()
 const QString kConnectionLost =
     QStringLiteral("The connection to the database was lost; the change was not saved. Please try again.");
 
+const QString kBusy = QStringLiteral("Another program is writing to the database. Please try again.");
+
+// The engine's own words ("Connection refused", "file is not a database"),
+// without the driver's "Unable to connect" or "Unable to execute statement"
+// after them; the driver's text when the engine said nothing.
+QString EngineText(const QSqlError& error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
 bool BeginsTransaction(const QString& statement)
 {
     return statement.startsWith(QLatin1String("Begin"), Qt::CaseInsensitive) ||
@@ -53,20 +64,23 @@ bool TMainDataModule::ConnectDatabase()
     DisconnectDatabase();
     m_lastConnectError.clear();
     m_inTransaction = false;
+    // Every reason names the file or server first: it is read far from here.
+    const auto fail = [this](const QString& why) {
+        m_lastConnectError = m_settings.Describe() + QStringLiteral(": ") +
+                             (why.isEmpty() ? QStringLiteral("cannot be opened") : why);
+        return false;
+    };
     QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->DriverName(), m_connectionName);
-    if (!db.isValid()) {
-        m_lastConnectError = QStringLiteral("The database driver %1 is not installed.").arg(m_dialect->DriverName());
-        return false;
-    }
-    if (!m_dialect->Prepare(db, m_settings, &m_lastConnectError))
-        return false;
-    if (!db.open()) {
-        m_lastConnectError = db.lastError().text();
-        return false;
-    }
-    if (!m_dialect->AfterOpen(db, &m_lastConnectError)) {
+    if (!db.isValid())
+        return fail(QStringLiteral("the database driver %1 is not installed").arg(m_dialect->DriverName()));
+    QString why;
+    if (!m_dialect->Prepare(db, m_settings, &why))
+        return fail(why);
+    if (!db.open())
+        return fail(EngineText(db.lastError()));
+    if (!m_dialect->AfterOpen(db, &why)) {
         db.close();
-        return false;
+        return fail(why);
     }
     Subscribe(db);
     return true;
@@ -212,7 +226,7 @@ void TMainDataModule::Run(QSqlQuery& query, const QString& statement, const QVar
         m_inTransaction = false;
     if (!done) {
         const QSqlError error = query.lastError();
-        QString message = error.text() + QStringLiteral("\n") + statement;
+        QString message = EngineText(error) + QStringLiteral("\n") + statement;
         if (m_dialect->IsConnectionLost(error) || !Database().isOpen()) {
             // Closed here, so that the next statement opens it anew.
             Database().close();
@@ -220,6 +234,8 @@ void TMainDataModule::Run(QSqlQuery& query, const QString& statement, const QVar
         }
         if (m_dialect->IsUniqueViolation(error))
             throw EDuplicateKey(message);
+        if (m_dialect->IsBusy(error))
+            throw EDatabaseError(kBusy);
         throw EDatabaseError(message);
     }
 }

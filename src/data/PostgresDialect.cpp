@@ -108,6 +108,11 @@ bool TPostgresDialect::IsConnectionLost(const QSqlError& error) const
            code == QLatin1String("57P02") || code == QLatin1String("57P03");
 }
 
+bool TPostgresDialect::IsBusy(const QSqlError&) const
+{
+    return false; // the server queues a writer behind another one's lock; it never gives up on it
+}
+
 QString TPostgresDialect::ColumnType(EColumnKind kind) const
 {
     switch (kind) {

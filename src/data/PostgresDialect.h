@@ -22,6 +22,7 @@ public:
     QString BeginSnapshotStatement() const override;
     bool IsUniqueViolation(const QSqlError& error) const override;
     bool IsConnectionLost(const QSqlError& error) const override;
+    bool IsBusy(const QSqlError& error) const override;
     QString ColumnType(EColumnKind kind) const override;
     QString ChangeNoticeStatement() const override;
 };

@@ -67,6 +67,10 @@ public:
     // Whether an error says the engine ended the connection (by its native code).
     virtual bool IsConnectionLost(const QSqlError& error) const = 0;
 
+    // Whether an error says another connection holds the database's write
+    // lock and the wait for it ran out (by its native code).
+    virtual bool IsBusy(const QSqlError& error) const = 0;
+
     // The column type of a kind of value in CREATE TABLE.
     virtual QString ColumnType(EColumnKind kind) const = 0;
 

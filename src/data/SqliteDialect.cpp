@@ -43,10 +43,20 @@ QString TSqliteDialect::DriverName() const
 
 bool TSqliteDialect::Prepare(QSqlDatabase& db, const TConnectionSettings& settings, QString* why) const
 {
-    // SQLite would quietly create a missing file; the program opens existing databases only.
-    if (!QFileInfo(settings.DatabaseFile).isFile()) {
+    // SQLite would quietly create a missing file; the program opens existing
+    // databases only. A file this user may not write would open read-only and
+    // fail at the first save: refused here, before anyone types a booking.
+    const QFileInfo file(settings.DatabaseFile);
+    QString problem;
+    if (!file.exists())
+        problem = QStringLiteral("no such file");
+    else if (!file.isFile())
+        problem = QStringLiteral("not a file");
+    else if (!file.isReadable() || !file.isWritable())
+        problem = QStringLiteral("permission denied");
+    if (!problem.isEmpty()) {
         if (why)
-            *why = QStringLiteral("The database file %1 does not exist.").arg(settings.DatabaseFile);
+            *why = problem;
         return false;
     }
     db.setDatabaseName(settings.DatabaseFile);
@@ -91,7 +101,7 @@ bool TSqliteDialect::AfterOpen(QSqlDatabase& db, QString* why) const
     pragma.finish();
     if (!pragma.exec(QStringLiteral("PRAGMA foreign_keys=OFF"))) {
         if (why)
-            *why = pragma.lastError().text();
+            *why = pragma.lastError().databaseText();
         return false;
     }
     return true;
@@ -143,6 +153,15 @@ QString TSqliteDialect::BeginSnapshotStatement() const
 bool TSqliteDialect::IsConnectionLost(const QSqlError&) const
 {
     return false; // a file has no connection to lose
+}
+
+bool TSqliteDialect::IsBusy(const QSqlError& error) const
+{
+    // SQLITE_BUSY and its extended codes (recovery, snapshot, timeout) share
+    // the low byte 5: another connection held the lock past the busy timeout.
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok && (code & 0xff) == SQLITE_BUSY;
 }
 
 bool TSqliteDialect::IsUniqueViolation(const QSqlError& error) const

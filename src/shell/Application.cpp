@@ -15,7 +15,7 @@ bool TKavrelApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const EDatabaseError& error) {
-        ShowError(error.Message());
+        ShowError(error.Message(), error.Detail());
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
     } catch (...) {

@@ -17,6 +17,18 @@
 namespace {
 
 const QString kInstanceName = QStringLiteral("Kavrel");
+const QString kDatabaseError = QStringLiteral("database error");
+
+// Every start-up failure reads "database error", as it always has; the line
+// under it says which file or server and why, for whoever sets the desk up.
+void ShowStartupError(const EDatabaseError& error)
+{
+    QStringList detail{error.Detail()};
+    if (error.Message() != kDatabaseError)
+        detail.prepend(error.Message());
+    detail.removeAll(QString());
+    ShowError(kDatabaseError, detail.join(QLatin1Char('\n')));
+}
 
 // A later copy asked for the running one: bring its top window forward, the
 // login dialog while that is open.
@@ -60,7 +72,7 @@ TSession::EResult TSession::Start()
         m_dataModule = std::make_unique<TMainDataModule>(m_options.Connection);
         FrameManager = std::make_unique<TFrameManager>(*m_dataModule);
     } catch (const EDatabaseError& error) {
-        ShowError(error.Message());
+        ShowStartupError(error);
         return EResult::DatabaseError;
     }
 
@@ -91,7 +103,14 @@ int RunKavrel(int argc, char* argv[])
 
     ApplyProcessFormats();
 
-    TSession session(TStartupOptions::FromProgramRules());
+    TStartupOptions options;
+    try {
+        options = TStartupOptions::FromProgramRules();
+    } catch (const EDatabaseError& error) {
+        ShowStartupError(error);
+        return 1;
+    }
+    TSession session(std::move(options));
     switch (session.Start()) {
     case TSession::EResult::DatabaseError:
         return 1;

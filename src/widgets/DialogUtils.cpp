@@ -3,6 +3,7 @@
 #include "widgets/AppConstants.h"
 
 #include <QMessageBox>
+#include <QTextDocument>
 
 namespace {
 
@@ -21,6 +22,10 @@ bool Present(const TMessage& message)
     box.setWindowTitle(ApplicationTitle());
     box.setText(WithLineBreaks(message.Text));
     box.setTextFormat(Qt::PlainText);
+    // The detail carries paths and engine texts: escaped, so that a "<" in
+    // them never turns the line into markup.
+    if (!message.Detail.isEmpty())
+        box.setInformativeText(Qt::convertFromPlainText(WithLineBreaks(message.Detail)));
     switch (message.Kind) {
     case EMessageKind::Information:
         box.setIcon(QMessageBox::Information);
@@ -48,22 +53,22 @@ TMessageHook SetMessageHook(TMessageHook hook)
 
 void ShowInfo(const QString& text)
 {
-    Present({EMessageKind::Information, nullptr, text});
+    Present({EMessageKind::Information, nullptr, text, {}});
 }
 
 void ShowInfoFor(QWidget* owner, const QString& text)
 {
-    Present({EMessageKind::Information, owner, text});
+    Present({EMessageKind::Information, owner, text, {}});
 }
 
 bool AskYesNo(QWidget* owner, const QString& text)
 {
-    return Present({EMessageKind::Question, owner, text});
+    return Present({EMessageKind::Question, owner, text, {}});
 }
 
-void ShowError(const QString& text)
+void ShowError(const QString& text, const QString& detail)
 {
-    Present({EMessageKind::Error, nullptr, text});
+    Present({EMessageKind::Error, nullptr, text, detail});
 }
 
 QString WithLineBreaks(const QString& text)

@@ -20,6 +20,7 @@ struct TMessage
     EMessageKind Kind = EMessageKind::Information;
     QWidget* Owner = nullptr; // null: owned by the application
     QString Text;             // as given; "\r" is shown as a line break
+    QString Detail;           // shown under the text when not empty (where and why)
 };
 
 // Answers a message instead of a box: the result is the answer to a question
@@ -35,8 +36,9 @@ void ShowInfo(const QString& text);
 void ShowInfoFor(QWidget* owner, const QString& text);
 // A question with Yes and No, No being the default; true on Yes.
 bool AskYesNo(QWidget* owner, const QString& text);
-// An error box owned by the application (the general error display).
-void ShowError(const QString& text);
+// An error box owned by the application (the general error display), with
+// an optional detail line under the text.
+void ShowError(const QString& text, const QString& detail = QString());
 
 // The text as a box or label shows it: "\r" and "\r\n" become line breaks.
 QString WithLineBreaks(const QString& text);

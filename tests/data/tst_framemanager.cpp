@@ -69,6 +69,7 @@ private Q_SLOTS:
     void runningNumbers();
     void runningNumbersFromTwoDesks();
     void lostConnectionOpensAnewOutsideATransactionOnly();
+    void saveWhileAnotherProgramWritesSaysSo();
     void otherDesksHearOfCommittedReservationChanges();
 };
 
@@ -854,6 +855,44 @@ void TFrameManagerTest::runningNumbersFromTwoDesks()
 // One desk listens while another books, fails to book, edits and deletes:
 // only committed changes arrive, each under its reservation's ID, and a
 // desk never hears its own saves. The embedded engine has no notices.
+void TFrameManagerTest::saveWhileAnotherProgramWritesSaysSo()
+{
+    if (TestOnPostgres())
+        QSKIP("A server queues the second writer; only the embedded engine gives up");
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    const TRoom room = hotel.Room(QStringLiteral("101"), hotel.RoomType(QStringLiteral("Double"), 80));
+    const auto reservations = [&] {
+        return db.Scalar(QStringLiteral("Select Count(*) From Reservation")).toInt();
+    };
+    // Given another program that holds the file's write lock, and a short wait for it
+    m.ExecuteCommand(QStringLiteral("PRAGMA busy_timeout = 50"));
+    const QString otherName = QStringLiteral("another-program");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), otherName);
+        other.setDatabaseName(db.Settings().DatabaseFile);
+        QVERIFY(other.open());
+        QSqlQuery lock(other);
+        QVERIFY(lock.exec(QStringLiteral("Begin Immediate")));
+
+        // When a desk saves a reservation, then it reads why and nothing is written
+        try {
+            hotel.Book({room}, QDate(2024, 5, 1), QDate(2024, 5, 3));
+            QFAIL("a save went past another program's write lock");
+        } catch (const EDatabaseError& error) {
+            QCOMPARE(error.Message(), QStringLiteral("Another program is writing to the database. Please try again."));
+        }
+        QVERIFY(lock.exec(QStringLiteral("Rollback")));
+    }
+    QSqlDatabase::removeDatabase(otherName);
+    QCOMPARE(reservations(), 0);
+
+    // Trying again once the other program is done saves it.
+    hotel.Book({room}, QDate(2024, 5, 1), QDate(2024, 5, 3));
+    QCOMPARE(reservations(), 1);
+}
+
 void TFrameManagerTest::otherDesksHearOfCommittedReservationChanges()
 {
     TTestDatabase db;

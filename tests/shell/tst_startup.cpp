@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 
@@ -75,15 +77,20 @@ private slots:
 
 void TestStartup::unusableDatabase_endsWithDatabaseError_data()
 {
+    // The box keeps its one message; the line under it says where and why.
     QTest::addColumn<QString>("fault");
-    QTest::newRow("missing file") << "missing";
-    QTest::newRow("not a database") << "garbage";
-    QTest::newRow("no live user") << "nouser";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << "missing" << "no such file";
+    QTest::newRow("not a database") << "garbage" << "file is not a database";
+    QTest::newRow("no live user") << "nouser" << "no user may log in";
+    QTest::newRow("file this user may not write") << "readonly" << "permission denied";
+    QTest::newRow("server refuses") << "refused" << "Connection refused";
 }
 
 void TestStartup::unusableDatabase_endsWithDatabaseError()
 {
     QFETCH(QString, fault);
+    QFETCH(QString, reason);
     TTestDatabase db;
     TConnectionSettings connection = db.Settings();
     if (fault == QLatin1String("missing")) {
@@ -93,6 +100,19 @@ void TestStartup::unusableDatabase_endsWithDatabaseError()
         QFile file(connection.DatabaseFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("This is not a database, just some text.\n");
+    } else if (fault == QLatin1String("readonly")) {
+        if (::geteuid() == 0)
+            QSKIP("root may write any file");
+        QVERIFY(QFile::setPermissions(connection.DatabaseFile, QFileDevice::ReadOwner));
+    } else if (fault == QLatin1String("refused")) {
+        // A port that was free a moment ago: nothing listens on it.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        connection = TConnectionSettings();
+        connection.Engine = TConnectionSettings::EEngine::PostgreSQL;
+        connection.Host = QStringLiteral("127.0.0.1");
+        connection.Port = probe.serverPort();
+        connection.Database = QStringLiteral("hotel");
     } else {
         db.Manager().ExecuteCommand(QStringLiteral("Update SysUser Set IsDelete = 1"));
     }
@@ -103,6 +123,9 @@ void TestStartup::unusableDatabase_endsWithDatabaseError()
 
     QCOMPARE(session.Start(), TSession::EResult::DatabaseError);
     QCOMPARE(messages.Texts(EMessageKind::Error), QStringList{QStringLiteral("database error")});
+    const QString detail = messages.Messages.constFirst().Detail;
+    QVERIFY2(detail.startsWith(connection.Describe() + QStringLiteral(": ")), qPrintable(detail));
+    QVERIFY2(detail.contains(reason, Qt::CaseInsensitive), qPrintable(detail));
     QVERIFY(!loginDriver.Ran());
     QVERIFY(!session.MainForm()->isVisible());
     QVERIFY(!FrameManager);
@@ -250,15 +273,18 @@ void TestStartup::errorInEventHandler_isShownAndProgramGoesOn_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("expectedText");
-    QTest::newRow("database error") << 0 << "database is locked";
-    QTest::newRow("standard exception") << 1 << "out of range";
-    QTest::newRow("anything else") << 2 << "An unexpected error occurred.";
+    QTest::addColumn<QString>("expectedDetail");
+    QTest::newRow("database error") << 0 << "database is locked" << "";
+    QTest::newRow("database error with a detail") << 3 << "database error" << "/srv/hotel/BDB.mdb: no such file";
+    QTest::newRow("standard exception") << 1 << "out of range" << "";
+    QTest::newRow("anything else") << 2 << "An unexpected error occurred." << "";
 }
 
 void TestStartup::errorInEventHandler_isShownAndProgramGoesOn()
 {
     QFETCH(int, kind);
     QFETCH(QString, expectedText);
+    QFETCH(QString, expectedDetail);
     TMessageRecorder messages;
     TObjectThatThrows object;
     int handled = 0;
@@ -268,6 +294,8 @@ void TestStartup::errorInEventHandler_isShownAndProgramGoesOn()
             return; // the second event finds the program running
         if (kind == 0)
             throw EDatabaseError(QStringLiteral("database is locked"));
+        if (kind == 3)
+            throw EDatabaseError(expectedText, expectedDetail);
         if (kind == 1)
             throw std::out_of_range("out of range");
         throw 42;
@@ -279,6 +307,7 @@ void TestStartup::errorInEventHandler_isShownAndProgramGoesOn()
 
     QCOMPARE(handled, 2);
     QCOMPARE(messages.Texts(EMessageKind::Error), QStringList{expectedText});
+    QCOMPARE(messages.Messages.constFirst().Detail, expectedDetail);
 }
 
 int RunStartupTests(int argc, char** argv)
