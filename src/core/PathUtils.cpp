@@ -19,8 +19,14 @@ QString WithTrailingSeparator(const QString& folder)
 
 QString GetCommonDocumentsFolder()
 {
-    // The first data location that is not the user's own is the machine-wide one
-    // (/usr/local/share on a Linux desktop, ProgramData on Windows).
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // A fixed folder, not the first entry of XDG_DATA_DIRS: GNOME, Flatpak
+    // and Snap sessions put folders of their own first, and the program, its
+    // tools and scripts/run must all find the one database of the machine.
+    return QStringLiteral("/usr/local/share/");
+#else
+    // The first data location that is not the user's own is the machine-wide
+    // one (ProgramData on Windows).
     const QString own = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const QStringList all = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
     for (const QString& location : all) {
@@ -28,6 +34,7 @@ QString GetCommonDocumentsFolder()
             return WithTrailingSeparator(location);
     }
     return WithTrailingSeparator(own);
+#endif
 }
 
 QString GetDatabaseFolder()

@@ -6,11 +6,13 @@
 //
 // "Install.ini" beside the executable, section "Install", key "DBFolder"
 // names the database folder. Without it the folder is the machine-wide data
-// location followed by "Tamrix/KavrelApp/". "Config.ini" in that folder,
-// section "Config", key "DBName" names the database file ("BDB.mdb").
+// folder followed by "Tamrix/KavrelApp/" (/usr/local/share/Tamrix/KavrelApp/
+// on Linux). "Config.ini" in that folder, section "Config", key "DBName"
+// names the database file ("BDB.mdb").
 
-// The machine-wide (not per-user) data folder of this system, with a trailing
-// separator; the user's own data folder when the system names none.
+// The machine-wide (not per-user) data folder, with a trailing separator:
+// "/usr/local/share/" on Linux and other Unix systems, whatever the desktop
+// session's XDG_DATA_DIRS says; elsewhere the first shared data location.
 QString GetCommonDocumentsFolder();
 
 // The database folder, always ending with a separator.

@@ -1,11 +1,13 @@
 // The value conversions, digests, GUIDs, display formats and settings-file
 // paths that every other layer leans on.
 
+#include "core/DatabaseError.h"
 #include "core/FloatFormat.h"
 #include "core/GuidUtils.h"
 #include "core/Md5Utils.h"
 #include "core/PathUtils.h"
 #include "core/tmStr.h"
+#include "data/ConnectionSettings.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -44,7 +46,10 @@ private slots:
     void readDatabaseFileName();
     void withTrailingSeparator_data();
     void withTrailingSeparator();
+    void configFileLiesInDatabaseFolder_data();
     void configFileLiesInDatabaseFolder();
+    void connectionFromConfig_data();
+    void connectionFromConfig();
 };
 
 void TstConversions::cleanup()
@@ -315,14 +320,119 @@ void TstConversions::withTrailingSeparator()
     QCOMPARE(WithTrailingSeparator(folder), expected);
 }
 
+namespace {
+
+// Sets an environment variable for one scope and puts back what was there.
+class TEnvironmentValue
+{
+public:
+    TEnvironmentValue(const char* name, const QByteArray& value, bool set)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (set)
+            qputenv(m_name, value);
+        else
+            qunsetenv(m_name);
+    }
+    ~TEnvironmentValue()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    TEnvironmentValue(const TEnvironmentValue&) = delete;
+    TEnvironmentValue& operator=(const TEnvironmentValue&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+void TstConversions::configFileLiesInDatabaseFolder_data()
+{
+    // Desktop sessions order the shared data folders each their own way; the
+    // database folder must not follow them (empty: XDG_DATA_DIRS unset).
+    QTest::addColumn<QByteArray>("xdgDataDirs");
+    QTest::newRow("unset") << QByteArray();
+    QTest::newRow("plain Debian") << QByteArray("/usr/local/share:/usr/share");
+    QTest::newRow("GNOME session") << QByteArray("/usr/share/gnome:/usr/local/share:/usr/share:/var/lib/snapd/desktop");
+    QTest::newRow("Flatpak first")
+        << QByteArray("/root/.local/share/flatpak/exports/share:/var/lib/flatpak/exports/share:/usr/local/share:"
+                      "/usr/share");
+    QTest::newRow("only other folders") << QByteArray("/opt/desktop/share");
+}
+
 void TstConversions::configFileLiesInDatabaseFolder()
 {
+    QFETCH(QByteArray, xdgDataDirs);
+    const TEnvironmentValue session("XDG_DATA_DIRS", xdgDataDirs, !xdgDataDirs.isEmpty());
+
     const QString folder = GetDatabaseFolder();
     QVERIFY(folder.endsWith(QLatin1Char('/')));
     QCOMPARE(GetConfigFileName(), folder + QStringLiteral("Config.ini"));
     // Without an Install.ini beside the program the machine-wide default applies.
-    if (!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/Install.ini")))
-        QVERIFY2(folder.endsWith(QStringLiteral("Tamrix/KavrelApp/")), qPrintable(folder));
+    if (QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/Install.ini")))
+        QSKIP("An Install.ini beside the tests names the database folder");
+    QCOMPARE(folder, QStringLiteral("/usr/local/share/Tamrix/KavrelApp/"));
+}
+
+void TstConversions::connectionFromConfig_data()
+{
+    // "Config.ini" as written (empty: no file); what the program connects to:
+    // the file name in the folder, host:port/database, or the word the error names.
+    QTest::addColumn<QString>("iniText");
+    QTest::addColumn<QString>("expectedEngine"); // "SQLite", "PostgreSQL" or "error"
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("no file") << "" << "SQLite" << "BDB.mdb";
+    QTest::newRow("no engine") << "[Config]\nDBName=Hotel.mdb\n" << "SQLite" << "Hotel.mdb";
+    QTest::newRow("empty engine") << "[Config]\nEngine=\n" << "SQLite" << "BDB.mdb";
+    QTest::newRow("SQLite named") << "[Config]\nEngine= sqlite \nDBName=Hotel.mdb\n" << "SQLite" << "Hotel.mdb";
+    QTest::newRow("server") << "[Config]\nEngine=PostgreSQL\nHost=10.0.0.5\nPort=5433\nDatabase=hotel\n"
+                            << "PostgreSQL" << "10.0.0.5:5433/hotel";
+    QTest::newRow("server, other case, defaults") << "[Config]\nEngine=postgresql\nDatabase=hotel\n"
+                                                  << "PostgreSQL" << "localhost:5432/hotel";
+    QTest::newRow("unknown engine") << "[Config]\nEngine=Oracle\nHost=10.0.0.5\n" << "error" << "\"Oracle\"";
+    QTest::newRow("misspelt server") << "[Config]\nEngine=Postgres\nDatabase=hotel\n" << "error" << "\"Postgres\"";
+}
+
+void TstConversions::connectionFromConfig()
+{
+    QFETCH(QString, iniText);
+    QFETCH(QString, expectedEngine);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = WithTrailingSeparator(dir.path());
+    if (!iniText.isEmpty()) {
+        QFile file(folder + QStringLiteral("Config.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(iniText.toUtf8());
+    }
+
+    if (expectedEngine == QLatin1String("error")) {
+        try {
+            TConnectionSettings::FromDatabaseFolder(folder);
+            QFAIL("an unknown engine fell back to some database");
+        } catch (const EDatabaseError& error) {
+            QVERIFY2(error.Message().startsWith(QStringLiteral("Unknown database engine ") + expected),
+                     qPrintable(error.Message()));
+            QVERIFY2(error.Message().contains(folder + QStringLiteral("Config.ini")), qPrintable(error.Message()));
+        }
+        return;
+    }
+    const TConnectionSettings settings = TConnectionSettings::FromDatabaseFolder(folder);
+    if (expectedEngine == QLatin1String("SQLite")) {
+        QCOMPARE(settings.Engine, TConnectionSettings::EEngine::SQLite);
+        QCOMPARE(settings.DatabaseFile, folder + expected);
+    } else {
+        QCOMPARE(settings.Engine, TConnectionSettings::EEngine::PostgreSQL);
+        QCOMPARE(settings.Describe(), expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstConversions)

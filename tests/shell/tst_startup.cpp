@@ -2,6 +2,7 @@
 
 #include "core/DatabaseError.h"
 #include "core/Md5Utils.h"
+#include "core/PathUtils.h"
 #include "data/FrameManager.h"
 #include "DialogDriver.h"
 #include "shell/LoginFrm.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
@@ -66,6 +68,7 @@ class TestStartup : public QObject
 private slots:
     void unusableDatabase_endsWithDatabaseError_data();
     void unusableDatabase_endsWithDatabaseError();
+    void initdbWhere_namesTheFixedFolderInAnySession();
     void login_data();
     void login();
     void wrongPassword_fiveHintsThenTheSixthEnds();
@@ -129,6 +132,29 @@ void TestStartup::unusableDatabase_endsWithDatabaseError()
     QVERIFY(!loginDriver.Ran());
     QVERIFY(!session.MainForm()->isVisible());
     QVERIFY(!FrameManager);
+}
+
+void TestStartup::initdbWhere_namesTheFixedFolderInAnySession()
+{
+    // Given a desktop session whose shared data folders start with its own
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (QFile::exists(programFolder + QStringLiteral("/Install.ini")))
+        QSKIP("An Install.ini beside the programs names the database folder");
+    QProcessEnvironment session = QProcessEnvironment::systemEnvironment();
+    session.insert(QStringLiteral("XDG_DATA_DIRS"),
+                   QStringLiteral("/usr/share/gnome:/var/lib/flatpak/exports/share:/usr/local/share:/usr/share"));
+    QProcess initdb;
+    initdb.setProcessEnvironment(session);
+
+    // When the tool is asked where the program's database is
+    initdb.start(programFolder + QStringLiteral("/kavrel-initdb"), {QStringLiteral("--where")});
+    QVERIFY(initdb.waitForFinished(20000));
+
+    // Then it names the one fixed folder, as scripts/run creates it
+    QCOMPARE(initdb.exitCode(), 0);
+    const QString folder = QStringLiteral("/usr/local/share/Tamrix/KavrelApp/");
+    QCOMPARE(QString::fromLocal8Bit(initdb.readAllStandardOutput()).trimmed(),
+             folder + ReadDatabaseFileName(folder + QStringLiteral("Config.ini")));
 }
 
 void TestStartup::login_data()
