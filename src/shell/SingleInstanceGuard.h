@@ -7,20 +7,36 @@
 
 class QLocalServer;
 
-// Keeps one running copy per machine. The first copy holds a lock file and
-// listens on a local server of the given name; a later copy finds the lock
-// taken, asks the running one to come forward and should exit at once.
+// Keeps one running copy per desk session: per user and display. The first
+// copy holds a lock file and listens on a local socket beside it, both in the
+// user's runtime folder (XDG_RUNTIME_DIR; else the temporary folder, under a
+// name that carries the user's id) and named after the display. A later copy
+// of the same session finds the lock taken, asks the running one to come
+// forward and waits for its answer. A lock left by a copy that died is taken
+// over.
 class TSingleInstanceGuard : public QObject
 {
     Q_OBJECT
 
 public:
+    enum class EClaim
+    {
+        Claimed,              // this is the only copy; it now listens for later ones
+        RunningCopyCameForward, // another copy runs and answered that it came forward
+        Failed                // neither: see FailureReason()
+    };
+
     explicit TSingleInstanceGuard(const QString& name, QObject* parent = nullptr);
     ~TSingleInstanceGuard() override;
 
-    // True when this is the only copy (it then listens for later copies).
-    // False when another copy runs; it has been asked to come forward.
-    bool Claim();
+    EClaim Claim();
+
+    // Why Claim() failed, naming the lock file (and its holder when known).
+    QString FailureReason() const { return m_failure; }
+
+    // Where this session's lock file and socket are.
+    QString LockFileName() const { return m_lockFileName; }
+    QString ServerName() const { return m_serverName; }
 
 signals:
     // A later copy asked this one to come forward.
@@ -28,10 +44,13 @@ signals:
 
 private:
     void Listen();
-    void AskRunningCopyForward();
+    bool AskRunningCopyForward(int timeoutMs);
     void ReadRequests();
+    QString HolderText() const;
 
-    QString m_name;
+    QString m_lockFileName;
+    QString m_serverName;
     QLockFile m_lock;
     std::unique_ptr<QLocalServer> m_server;
+    QString m_failure;
 };

@@ -13,6 +13,7 @@
 
 #include <QIcon>
 #include <QWidget>
+#include <cstdio>
 
 namespace {
 
@@ -96,9 +97,21 @@ int RunKavrel(int argc, char* argv[])
     // Pictures come from the desktop's icon theme, else from Adwaita.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 
+    // One copy per desk session. A later start never ends silently: it says
+    // on stderr what became of it.
     TSingleInstanceGuard guard(kInstanceName);
-    if (!guard.Claim())
+    switch (guard.Claim()) {
+    case TSingleInstanceGuard::EClaim::Claimed:
+        break;
+    case TSingleInstanceGuard::EClaim::RunningCopyCameForward:
+        std::fprintf(stderr, "%s is already running; its window was brought to the front.\n",
+                     qPrintable(ApplicationTitle()));
         return 0;
+    case TSingleInstanceGuard::EClaim::Failed:
+        std::fprintf(stderr, "%s cannot start: %s\n", qPrintable(ApplicationTitle()),
+                     qPrintable(guard.FailureReason()));
+        return 1;
+    }
     QObject::connect(&guard, &TSingleInstanceGuard::ActivationRequested, &BringRunningCopyForward);
 
     ApplyProcessFormats();
