@@ -1,7 +1,7 @@
 #include "data/DatabaseCreator.h"
 
 #include "core/DatabaseError.h"
-#include "core/Md5Utils.h"
+#include "core/PasswordHash.h"
 #include "data/FrameManager.h"
 #include "data/MainDataModule.h"
 #include "data/TransactionGuard.h"
@@ -132,7 +132,7 @@ void CreateSchema(TMainDataModule& dataModule, ECreateContent content)
             dataModule.RunCommand(query,
                                   QStringLiteral("Insert Into SysUser(ID, Name, Code, Password, Phone, Status, "
                                                  "RoleID, IsDelete) Values(?, ?, ?, ?, ?, 1, 1, 0)"),
-                                  {kSystemUserID, QStringLiteral("Admin"), QStringLiteral(""), MD5Hex(QString()),
+                                  {kSystemUserID, QStringLiteral("Admin"), QStringLiteral(""), HashPassword(QString()),
                                    QStringLiteral("")});
         dataModule.RunCommand(query, QStringLiteral("Commit"));
     } catch (const EDatabaseError&) {

@@ -2,7 +2,7 @@
 
 #include "core/DatabaseError.h"
 #include "core/GuidUtils.h"
-#include "core/Md5Utils.h"
+#include "core/PasswordHash.h"
 #include "core/tmStr.h"
 #include "data/MainDataModule.h"
 #include "data/TransactionGuard.h"
@@ -94,15 +94,20 @@ void TFrameManager::LoadUsers()
 QString TFrameManager::Login(const QString& id, const QString& password)
 {
     try {
-        QSqlQuery query = OpenQuery(
-            QStringLiteral("Select * From SysUser Where IsDelete = 0 And ID = ? And Password = ?"),
-            {TextValue(id), MD5Hex(password)});
+        QSqlQuery query = OpenQuery(QStringLiteral("Select * From SysUser Where IsDelete = 0 And ID = ?"),
+                                    {TextValue(id)});
         if (!query.next())
             return QString();
         TSysUser user;
         user.LoadFromDataSet(query.record());
         if (query.next())
             return QString(); // not exactly one row
+        query.finish();
+        const EPasswordCheck check = CheckPassword(password, user.Password());
+        if (check == EPasswordCheck::Wrong)
+            return QString();
+        if (check == EPasswordCheck::RightButOutdated)
+            UpgradeStoredPassword(user, password);
         m_currentUser.CopyFrom(user);
         return id;
     } catch (const std::exception&) {
@@ -110,18 +115,37 @@ QString TFrameManager::Login(const QString& id, const QString& password)
     }
 }
 
+void TFrameManager::UpgradeStoredPassword(TSysUser& user, const QString& password)
+{
+    // A digest of an older form (unsalted MD5, or fewer iterations) is
+    // replaced at its first successful login. A database that cannot be
+    // written to still lets the user in; the next login tries again.
+    const QString digest = HashPassword(password);
+    try {
+        ExecuteCommand(QStringLiteral("Update SysUser Set Password = ? Where ID = ? And Password = ?"),
+                       {digest, TextValue(user.ID()), TextValue(user.Password())});
+        user.SetPassword(digest);
+    } catch (const std::exception&) {
+    }
+}
+
 void TFrameManager::ChangePassword(const QString& oldPassword, const QString& newPassword)
 {
-    QSqlQuery query = OpenQuery(QStringLiteral("Select ID From SysUser Where IsDelete = 0 And ID = ? And Password = ?"),
-                                {TextValue(m_currentUser.ID()), MD5Hex(oldPassword)});
+    QSqlQuery query = OpenQuery(QStringLiteral("Select Password From SysUser Where IsDelete = 0 And ID = ?"),
+                                {TextValue(m_currentUser.ID())});
     int rows = 0;
-    while (query.next())
+    QString stored;
+    while (query.next()) {
+        stored = query.value(0).toString();
         ++rows;
+    }
     query.finish();
-    if (rows != 1)
+    if (rows != 1 || CheckPassword(oldPassword, stored) == EPasswordCheck::Wrong)
         throw EDatabaseError(QString());
+    const QString digest = HashPassword(newPassword);
     ExecuteCommand(QStringLiteral("Update SysUser Set Password = ? Where ID = ?"),
-                   {MD5Hex(newPassword), TextValue(m_currentUser.ID())});
+                   {digest, TextValue(m_currentUser.ID())});
+    m_currentUser.SetPassword(digest);
 }
 
 // ---------------------------------------------------------------------------

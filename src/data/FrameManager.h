@@ -123,6 +123,7 @@ private:
     template <class List>
     void FillList(List& list, QSqlQuery& query);
     bool Exists(const QString& statement, const QVariantList& values);
+    void UpgradeStoredPassword(TSysUser& user, const QString& password);
     void InsertOccupation(const QString& roomId, const QString& roomName,
                           const QString& reservationId, const QDate& firstNight, const QDate& end,
                           const QString& guestName, double rate);

@@ -13,7 +13,7 @@ class TSysUser
     KAVREL_PROPERTY(QString, ID)
     KAVREL_PROPERTY(QString, Name)
     KAVREL_PROPERTY(QString, Code)
-    KAVREL_PROPERTY(QString, Password) // MD5Hex digest, never the password itself
+    KAVREL_PROPERTY(QString, Password) // a salted digest (core/PasswordHash.h), never the password itself
     KAVREL_PROPERTY(QString, Phone)
     KAVREL_PROPERTY(int, Status) // 1 = available
     KAVREL_PROPERTY(int, RoleID) // 1 = may maintain master data

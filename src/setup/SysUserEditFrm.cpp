@@ -1,6 +1,6 @@
 #include "setup/SysUserEditFrm.h"
 
-#include "core/Md5Utils.h"
+#include "core/PasswordHash.h"
 #include "data/FrameManager.h"
 #include "widgets/AppGlobals.h"
 #include "widgets/DialogUtils.h"
@@ -39,7 +39,7 @@ void TSysUserEditForm::InitDialog(TSysUser& user)
     m_user = &user;
     if (user.ID().isEmpty()) {
         setWindowTitle(tr("Add User"));
-        user.SetPassword(MD5Hex(QString()));
+        user.SetPassword(HashPassword(QString()));
         chkStatus->setChecked(false); // a new user starts unavailable until ticked
     } else {
         setWindowTitle(tr("Edit User"));

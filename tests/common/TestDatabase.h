@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PasswordHash.h"
 #include "data/ConnectionSettings.h"
 #include "data/DatabaseCreator.h"
 #include "data/FrameManager.h"
@@ -62,6 +63,9 @@ public:
     TTestDatabase()
     {
         Q_ASSERT(m_folder.isValid());
+        // Password digests at test speed: every database stores a digest of
+        // its system user, and the program's cost would dominate the suites.
+        SetPasswordHashIterationsForTesting(1000);
         if (TestOnPostgres()) {
             static QAtomicInt counter;
             m_settings = TestServerSettings();

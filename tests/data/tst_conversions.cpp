@@ -5,6 +5,7 @@
 #include "core/FloatFormat.h"
 #include "core/GuidUtils.h"
 #include "core/Md5Utils.h"
+#include "core/PasswordHash.h"
 #include "core/PathUtils.h"
 #include "core/tmStr.h"
 #include "data/ConnectionSettings.h"
@@ -36,6 +37,9 @@ private slots:
 
     void md5Hex_data();
     void md5Hex();
+    void passwordCheck_data();
+    void passwordCheck();
+    void passwordDigest_isSaltedAndStandard();
 
     void newGuidText();
 
@@ -209,6 +213,76 @@ void TstConversions::md5Hex()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(MD5Hex(text), expected);
+}
+
+// ---------------------------------------------------------------- Password digests
+
+void TstConversions::passwordCheck_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<EPasswordCheck>("expected");
+
+    SetPasswordHashIterationsForTesting(1000);
+    const QString secret = HashPassword(QStringLiteral("Secret"));
+    SetPasswordHashIterationsForTesting(500);
+    const QString cheaper = HashPassword(QStringLiteral("Secret"));
+    SetPasswordHashIterationsForTesting(1000);
+
+    QTest::newRow("right") << "Secret" << secret << EPasswordCheck::Right;
+    QTest::newRow("wrong") << "secret" << secret << EPasswordCheck::Wrong;
+    QTest::newRow("empty against a set one") << "" << secret << EPasswordCheck::Wrong;
+    QTest::newRow("empty password") << "" << HashPassword(QString()) << EPasswordCheck::Right;
+    QTest::newRow("accented letters") << QStringLiteral("\u00E9t\u00E9")
+                                      << HashPassword(QStringLiteral("\u00E9t\u00E9")) << EPasswordCheck::Right;
+    QTest::newRow("fewer iterations than today") << "Secret" << cheaper << EPasswordCheck::RightButOutdated;
+    QTest::newRow("older MD5 digest") << "Secret" << MD5Hex(QStringLiteral("Secret"))
+                                      << EPasswordCheck::RightButOutdated;
+    QTest::newRow("older MD5 digest in lower case") << "Secret" << MD5Hex(QStringLiteral("Secret")).toLower()
+                                                    << EPasswordCheck::RightButOutdated;
+    QTest::newRow("older MD5 digest, wrong password") << "Other" << MD5Hex(QStringLiteral("Secret"))
+                                                      << EPasswordCheck::Wrong;
+    QString tampered = secret;
+    tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == QLatin1Char('A') ? QLatin1Char('B')
+                                                                                        : QLatin1Char('A');
+    QTest::newRow("tampered key") << "Secret" << tampered << EPasswordCheck::Wrong;
+    QTest::newRow("no iterations") << "Secret" << QString(secret).replace(QLatin1String("$1000$"),
+                                                                          QLatin1String("$0$"))
+                                   << EPasswordCheck::Wrong;
+    QTest::newRow("empty stored value") << "" << "" << EPasswordCheck::Wrong;
+    QTest::newRow("the password itself") << "Secret" << "Secret" << EPasswordCheck::Wrong;
+}
+
+void TstConversions::passwordCheck()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, stored);
+    QFETCH(EPasswordCheck, expected);
+    SetPasswordHashIterationsForTesting(1000);
+    QCOMPARE(CheckPassword(password, stored), expected);
+}
+
+void TstConversions::passwordDigest_isSaltedAndStandard()
+{
+    SetPasswordHashIterationsForTesting(1000);
+    // Two digests of one password differ (a salt of their own), and neither
+    // holds the password or its MD5.
+    const QString first = HashPassword(QStringLiteral("Secret"));
+    const QString second = HashPassword(QStringLiteral("Secret"));
+    QVERIFY(first != second);
+    QVERIFY(first.startsWith(QLatin1String("pbkdf2-sha256$1000$")));
+    QVERIFY(!first.contains(QLatin1String("Secret")));
+    QVERIFY(!first.contains(MD5Hex(QStringLiteral("Secret")), Qt::CaseInsensitive));
+
+    // The key is standard PBKDF2-HMAC-SHA256: RFC 7914, section 11, first
+    // vector (P "passwd", S "salt", c 1), first 32 bytes.
+    const QByteArray key = QByteArray::fromHex("55ac046e56e3089fec1691c22544b605"
+                                               "f94185216dde0465e68b9d57c20dacbc");
+    const QString stored = QStringLiteral("pbkdf2-sha256$1$%1$%2")
+                               .arg(QString::fromLatin1(QByteArray("salt").toBase64()),
+                                    QString::fromLatin1(key.toBase64()));
+    QCOMPARE(CheckPassword(QStringLiteral("passwd"), stored), EPasswordCheck::RightButOutdated);
+    QCOMPARE(CheckPassword(QStringLiteral("passwd!"), stored), EPasswordCheck::Wrong);
 }
 
 // ---------------------------------------------------------------- NewGuidText
