@@ -88,12 +88,23 @@ TSession::EResult TSession::Start()
     return EResult::LoggedIn;
 }
 
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/com.tamrix.Kavrel.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 int RunKavrel(int argc, char* argv[])
 {
     TKavrelApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tamrix"));
     QApplication::setApplicationName(QStringLiteral("Kavrel"));
     QApplication::setApplicationVersion(QStringLiteral(KAVREL_VERSION));
+    // The window manager groups the window with its menu entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.tamrix.Kavrel"));
+    QApplication::setWindowIcon(ProgramIcon());
     // Pictures come from the desktop's icon theme, else from Adwaita.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 

@@ -3,6 +3,7 @@
 #include "data/ConnectionSettings.h"
 #include "shell/SectionCatalog.h"
 
+#include <QIcon>
 #include <QString>
 #include <memory>
 
@@ -55,3 +56,6 @@ private:
 // The whole program: title, single-instance guard, formats, the session, and
 // the message loop while a user is logged in. Returns the exit code.
 int RunKavrel(int argc, char* argv[]);
+
+// The program's own mark (16 to 256 pixels): the window icon of every window.
+QIcon ProgramIcon();

@@ -76,6 +76,7 @@ private slots:
     void loginList_showsLiveUsersInOrder();
     void errorInEventHandler_isShownAndProgramGoesOn_data();
     void errorInEventHandler_isShownAndProgramGoesOn();
+    void programIcon_hasEverySizeBuiltIn();
 };
 
 void TestStartup::unusableDatabase_endsWithDatabaseError_data()
@@ -334,6 +335,20 @@ void TestStartup::errorInEventHandler_isShownAndProgramGoesOn()
     QCOMPARE(handled, 2);
     QCOMPARE(messages.Texts(EMessageKind::Error), QStringList{expectedText});
     QCOMPARE(messages.Messages.constFirst().Detail, expectedDetail);
+}
+
+void TestStartup::programIcon_hasEverySizeBuiltIn()
+{
+    // The icon's pictures are resources of a static library: they must reach
+    // the program, in every size a window manager or task bar asks for.
+    const QIcon icon = ProgramIcon();
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+        const QImage picture = icon.pixmap(QSize(size, size)).toImage();
+        QCOMPARE(picture.size(), QSize(size, size));
+        // the tile's centre is coloured, not an empty picture
+        QVERIFY(qAlpha(picture.pixel(size / 2, size / 2)) > 0);
+    }
 }
 
 int RunStartupTests(int argc, char** argv)
