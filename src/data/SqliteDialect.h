@@ -24,4 +24,5 @@ public:
     bool IsConnectionLost(const QSqlError& error) const override;
     QString ColumnType(EColumnKind kind) const override;
     QString ChangeNoticeStatement() const override;
+    QString SchemaVersionStatement(int version) const override;
 };
