@@ -557,8 +557,12 @@ enum class ECheck
 // BringUpToDate an earlier version's file is made one first.
 bool CheckDatabaseFile(const QString& fileName, ECheck mode, QString* why)
 {
-    if (!QFileInfo(fileName).isFile() || QFileInfo(fileName).size() == 0) {
-        SetWhy(why, QStringLiteral("%1 is empty or missing.").arg(fileName));
+    if (!QFileInfo(fileName).isFile()) {
+        SetWhy(why, QStringLiteral("The file %1 does not exist.").arg(fileName));
+        return false;
+    }
+    if (QFileInfo(fileName).size() == 0) {
+        SetWhy(why, kNotOurs + QStringLiteral("the file is empty"));
         return false;
     }
     TSchema expected;
@@ -575,7 +579,8 @@ bool CheckDatabaseFile(const QString& fileName, ECheck mode, QString* why)
         query.setForwardOnly(true);
         if (!query.exec(QStringLiteral("Pragma integrity_check")) || !query.next()
             || query.value(0).toString() != QLatin1String("ok")) {
-            SetWhy(why, kNotOurs + (query.lastError().isValid() ? query.lastError().text() : query.value(0).toString()));
+            SetWhy(why, kNotOurs + (query.lastError().isValid() ? query.lastError().databaseText()
+                                                                : query.value(0).toString()));
             return false;
         }
     }
