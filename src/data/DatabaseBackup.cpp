@@ -616,11 +616,16 @@ bool CheckDatabaseFile(const QString& fileName, ECheck mode, QString* why)
             SetWhy(why, kNotOurs + difference);
             return false;
         }
+        const int from = schema.Version;
         if (!step->Run(db, schema, expected, why))
             return false;
         schema = TSchema();
         if (!ReadSchema(db, schema, why))
             return false;
+        if (schema.Version <= from) { // a step that did not mark its work: stop rather than loop
+            SetWhy(why, QStringLiteral("The backup was not brought up from database version %1.").arg(from));
+            return false;
+        }
     }
     if (const QString difference = FirstDifference(schema, expected, EPlainIndexes::Compared); !difference.isEmpty()) {
         SetWhy(why, kNotOurs + difference);
