@@ -12,9 +12,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
+#include <sys/stat.h>
 
 int main(int argc, char* argv[])
 {
+    // The database holds card numbers and password hashes: whatever this run
+    // makes (the folder, the file, the engine's side files) starts readable by
+    // its owner only; the creation then opens the file to a shared folder's
+    // group where the folder asks for it.
+    ::umask(0077);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kavrel-initdb"));
 

@@ -16,7 +16,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
 
 namespace {
 
@@ -71,18 +73,34 @@ private:
     QString m_error;
 };
 
+QString ExistsReason(const QString& fileName)
+{
+    return QStringLiteral("A file of that name exists: %1").arg(fileName);
+}
+
 // Creates the file, empty, failing when it exists: the one check that cannot
-// race with another writer.
+// race with another writer. Only the database's users may read it, from the
+// first byte on (the umask can only narrow what is asked for).
 EBackupResult ReserveNewFile(const QString& fileName, QString* why)
 {
     QFile file(fileName);
     if (file.exists()) {
-        SetWhy(why, QStringLiteral("%1 already exists.").arg(fileName));
+        SetWhy(why, ExistsReason(fileName));
         return EBackupResult::TargetExists;
     }
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        SetWhy(why, file.errorString());
-        return file.exists() ? EBackupResult::TargetExists : EBackupResult::Failed;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   DatabaseFilePermissions(QFileInfo(fileName).absolutePath()))) {
+        if (file.exists()) {
+            SetWhy(why, ExistsReason(fileName));
+            return EBackupResult::TargetExists;
+        }
+        SetWhy(why, QStringLiteral("%1 cannot be created: %2").arg(fileName, file.errorString()));
+        return EBackupResult::Failed;
+    }
+    file.close();
+    if (!RestrictDatabaseFile(fileName, why)) {
+        QFile::remove(fileName);
+        return EBackupResult::Failed;
     }
     return EBackupResult::Done;
 }
@@ -100,27 +118,27 @@ bool CopyIntoReservedFile(const QString& source, const QString& target, QString*
     QFile in(source);
     QFile out(target);
     if (!in.open(QIODevice::ReadOnly)) {
-        SetWhy(why, in.errorString());
+        SetWhy(why, QStringLiteral("%1 cannot be read: %2").arg(source, in.errorString()));
         return false;
     }
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        SetWhy(why, out.errorString());
+        SetWhy(why, QStringLiteral("%1 cannot be written: %2").arg(target, out.errorString()));
         return false;
     }
     constexpr qint64 kChunk = 1 << 20;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kChunk);
         if (chunk.isEmpty() && in.error() != QFile::NoError) {
-            SetWhy(why, in.errorString());
+            SetWhy(why, QStringLiteral("%1 cannot be read: %2").arg(source, in.errorString()));
             return false;
         }
         if (out.write(chunk) != chunk.size()) {
-            SetWhy(why, out.errorString());
+            SetWhy(why, QStringLiteral("%1 cannot be written: %2").arg(target, out.errorString()));
             return false;
         }
     }
     if (!out.flush()) {
-        SetWhy(why, out.errorString());
+        SetWhy(why, QStringLiteral("%1 cannot be written: %2").arg(target, out.errorString()));
         return false;
     }
     return true;
@@ -233,13 +251,406 @@ bool CopyServerRows(const TConnectionSettings& serverSettings, const QString& fi
     return done;
 }
 
+// --- What a file holds, against what this version creates -----------------
+
+// One column as the engine describes it: type, Not Null, default, key.
+struct TColumn
+{
+    QString Name;
+    QString Declaration;
+};
+
+struct TIndex
+{
+    QString Name;
+    QString Table;
+    bool Unique = false;
+    QStringList Columns;
+    QString Statement;  // as created; empty for a key declared with its table
+    QString Definition; // comparable: the statement, or the key's columns
+};
+
+struct TSchema
+{
+    int Version = 0;
+    QStringList Tables;                     // as spelled, in the file's order
+    QHash<QString, QString> TableDefinition; // by folded name
+    QHash<QString, QList<TColumn>> Columns; // by folded table name
+    QList<TIndex> Indexes;
+    QStringList Others; // triggers and views, as "trigger Name"
+};
+
+QString Folded(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+// A statement's text with its letters folded and its blanks evened out, so
+// that only a real difference of two definitions counts.
+QString Comparable(const QString& statement)
+{
+    return statement.simplified().toCaseFolded();
+}
+
+bool Fail(QString* why, const QSqlQuery& query)
+{
+    SetWhy(why, query.lastError().text());
+    return false;
+}
+
+bool ReadColumns(const QSqlDatabase& db, const QString& table, QList<TColumn>& columns, QString* why)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("Select name, type, \"notnull\", dflt_value, pk From pragma_table_info(?)")))
+        return Fail(why, query);
+    query.addBindValue(table);
+    if (!query.exec())
+        return Fail(why, query);
+    while (query.next()) {
+        QString declaration = query.value(1).toString();
+        if (query.value(2).toInt() != 0)
+            declaration += QStringLiteral(" Not Null");
+        if (!query.value(3).isNull())
+            declaration += QStringLiteral(" Default ") + query.value(3).toString();
+        if (query.value(4).toInt() != 0)
+            declaration += QStringLiteral(" Primary Key");
+        columns.append({query.value(0).toString(), declaration});
+    }
+    return true;
+}
+
+bool ReadIndexes(const QSqlDatabase& db, const QString& table, const QHash<QString, QString>& statements,
+                 QList<TIndex>& indexes, QString* why)
+{
+    QSqlQuery list(db);
+    list.setForwardOnly(true);
+    if (!list.prepare(QStringLiteral("Select name, \"unique\" From pragma_index_list(?)")))
+        return Fail(why, list);
+    list.addBindValue(table);
+    if (!list.exec())
+        return Fail(why, list);
+    QList<TIndex> found;
+    while (list.next())
+        found.append({list.value(0).toString(), table, list.value(1).toInt() != 0, {}, {}, {}});
+    list.finish();
+    for (TIndex& index : found) {
+        QSqlQuery info(db);
+        info.setForwardOnly(true);
+        if (!info.prepare(QStringLiteral("Select name From pragma_index_info(?) Order By seqno")))
+            return Fail(why, info);
+        info.addBindValue(index.Name);
+        if (!info.exec())
+            return Fail(why, info);
+        while (info.next())
+            index.Columns << info.value(0).toString();
+        // A key declared with the table has no statement of its own.
+        index.Statement = statements.value(Folded(index.Name));
+        index.Definition = index.Statement.isEmpty()
+                               ? QStringLiteral("key (%1)").arg(index.Columns.join(QStringLiteral(", ")))
+                               : Comparable(index.Statement);
+        indexes.append(index);
+    }
+    return true;
+}
+
+bool ReadSchema(const QSqlDatabase& db, TSchema& schema, QString* why)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return Fail(why, query);
+    schema.Version = query.value(0).toInt();
+    query.finish();
+
+    // The engine's own tables (statistics and the like) are no part of the schema.
+    if (!query.exec(QStringLiteral("Select type, name, sql From sqlite_master "
+                                   "Where name Not Like 'sqlite\\_%' Escape '\\'")))
+        return Fail(why, query);
+    QHash<QString, QString> indexStatements;
+    while (query.next()) {
+        const QString type = query.value(0).toString();
+        const QString name = query.value(1).toString();
+        if (type == QLatin1String("table")) {
+            schema.Tables << name;
+            schema.TableDefinition.insert(Folded(name), Comparable(query.value(2).toString()));
+        } else if (type == QLatin1String("index")) {
+            indexStatements.insert(Folded(name), query.value(2).toString());
+        } else {
+            schema.Others << type + QLatin1Char(' ') + name;
+        }
+    }
+    query.finish();
+    for (const QString& table : std::as_const(schema.Tables)) {
+        if (!ReadColumns(db, table, schema.Columns[Folded(table)], why)
+            || !ReadIndexes(db, table, indexStatements, schema.Indexes, why))
+            return false;
+    }
+    return true;
+}
+
+// The schema that this version creates, read from a scratch database made by
+// the creation function itself: the schema is written down in one place.
+bool ExpectedSchema(TSchema& schema, QString* why)
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        SetWhy(why, QStringLiteral("No scratch folder can be made: %1").arg(scratch.errorString()));
+        return false;
+    }
+    const QString file = scratch.filePath(QStringLiteral("schema.mdb"));
+    try {
+        CreateDatabase(TConnectionSettings::ForSqliteFile(file), ECreateContent::SchemaOnly);
+    } catch (const EDatabaseError& error) {
+        SetWhy(why, error.Message());
+        return false;
+    }
+    TFileConnection connection(file);
+    if (!connection.IsOpen()) {
+        SetWhy(why, connection.Error());
+        return false;
+    }
+    return ReadSchema(connection.Database(), schema, why);
+}
+
+// How a message names an index: the keys by what they keep unique.
+QString Describe(const TIndex& index)
+{
+    if (index.Name.compare(QLatin1String("UX_RoomOccupation_RoomNight"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("the unique key on room and night");
+    if (index.Name.endsWith(QLatin1String("_LiveID"), Qt::CaseInsensitive))
+        return QStringLiteral("the unique key on the ID of live rows");
+    if (index.Unique)
+        return QStringLiteral("the unique key %1 on %2").arg(index.Name, index.Columns.join(QStringLiteral(", ")));
+    return QStringLiteral("the index %1").arg(index.Name);
+}
+
+const TIndex* FindIndex(const QList<TIndex>& indexes, const QString& name)
+{
+    const auto found = std::find_if(indexes.begin(), indexes.end(), [&](const TIndex& index) {
+        return index.Name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    return found == indexes.end() ? nullptr : &*found;
+}
+
+const TColumn* FindColumn(const QList<TColumn>& columns, const QString& name)
+{
+    const auto found = std::find_if(columns.begin(), columns.end(), [&](const TColumn& column) {
+        return column.Name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    return found == columns.end() ? nullptr : &*found;
+}
+
+enum class EPlainIndexes
+{
+    Compared,
+    Ignored // an earlier version's, still to be brought up to date
+};
+
+// The first way in which the file's schema differs from this version's, or
+// empty text when it is the same: every table, column, key and index.
+QString FirstDifference(const TSchema& file, const TSchema& expected, EPlainIndexes plain)
+{
+    const auto counted = [plain](const TIndex& index) { return index.Unique || plain == EPlainIndexes::Compared; };
+    for (const QString& table : expected.Tables) {
+        const QString key = Folded(table);
+        if (!file.Columns.contains(key))
+            return QStringLiteral("table %1 is missing").arg(table);
+        const QList<TColumn>& columns = file.Columns.value(key);
+        for (const TColumn& column : expected.Columns.value(key)) {
+            const TColumn* found = FindColumn(columns, column.Name);
+            if (!found)
+                return QStringLiteral("table %1 lacks column %2").arg(table, column.Name);
+            if (Comparable(found->Declaration) != Comparable(column.Declaration))
+                return QStringLiteral("column %1 of table %2 is \"%3\" where this program has \"%4\"")
+                    .arg(column.Name, table, found->Declaration, column.Declaration);
+        }
+        for (const TColumn& column : columns) {
+            if (!FindColumn(expected.Columns.value(key), column.Name))
+                return QStringLiteral("table %1 has a column %2 that this program does not know")
+                    .arg(table, column.Name);
+        }
+        for (const TIndex& index : expected.Indexes) {
+            if (Folded(index.Table) != key || !counted(index))
+                continue;
+            const TIndex* found = FindIndex(file.Indexes, index.Name);
+            if (!found)
+                return QStringLiteral("table %1 lacks %2").arg(table, Describe(index));
+            if (found->Definition != index.Definition || found->Unique != index.Unique)
+                return QStringLiteral("%1 of table %2 is defined otherwise").arg(Describe(index), table);
+        }
+        for (const TIndex& index : file.Indexes) {
+            if (Folded(index.Table) == key && counted(index) && !FindIndex(expected.Indexes, index.Name))
+                return QStringLiteral("table %1 has %2, which this program does not make").arg(table, Describe(index));
+        }
+        // What the columns do not show: constraints, the kind of table.
+        if (file.TableDefinition.value(key) != expected.TableDefinition.value(key))
+            return QStringLiteral("table %1 is defined otherwise").arg(table);
+    }
+    for (const QString& table : file.Tables) {
+        if (!expected.Columns.contains(Folded(table)))
+            return QStringLiteral("it has a table %1 that this program does not make").arg(table);
+    }
+    if (!file.Others.isEmpty())
+        return QStringLiteral("it has a %1 that this program does not make").arg(file.Others.constFirst());
+    return {};
+}
+
+const QString kNotOurs = QStringLiteral("Not a backup of this program: ");
+
+// Files made before the schema carried its version (0) have the tables,
+// columns and unique keys of version 1; their plain indexes may be those of
+// earlier builds, which covering indexes replaced. This brings them to
+// version 1: the old indexes go, the missing plain ones are made as the
+// creation function makes them. A version that changes the schema again adds
+// the step from version 1 and gives this one version 1's indexes.
+static_assert(kSchemaVersion == 1, "a new schema version brings its own upgrade step");
+const char* const kRetiredIndexes[] = {"IX_Reservation_CheckOutDate", "IX_RoomOccupation_BookTime"};
+
+bool UpgradeFromUnmarked(QSqlDatabase& db, const TSchema& file, const TSchema& expected, QString* why)
+{
+    QStringList statements;
+    for (const char* retired : kRetiredIndexes) {
+        if (FindIndex(file.Indexes, QLatin1String(retired)))
+            statements << QStringLiteral("Drop Index %1").arg(QLatin1String(retired));
+    }
+    for (const TIndex& index : expected.Indexes) {
+        if (!index.Unique && !FindIndex(file.Indexes, index.Name))
+            statements << index.Statement;
+    }
+    statements << TSqlDialect::Create(TConnectionSettings::EEngine::SQLite)->SchemaVersionStatement(1);
+
+    if (!db.transaction()) {
+        SetWhy(why, db.lastError().text());
+        return false;
+    }
+    QSqlQuery query(db);
+    for (const QString& statement : std::as_const(statements)) {
+        if (!query.exec(statement)) {
+            SetWhy(why, QStringLiteral("The backup cannot be brought up to date: %1").arg(query.lastError().text()));
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        SetWhy(why, db.lastError().text());
+        return false;
+    }
+    return true;
+}
+
+// Each step brings a file from its version to the next one.
+struct TUpgradeStep
+{
+    int From;
+    bool (*Run)(QSqlDatabase& db, const TSchema& file, const TSchema& expected, QString* why);
+};
+const TUpgradeStep kUpgradeSteps[] = {{0, &UpgradeFromUnmarked}};
+
+enum class ECheck
+{
+    AsItStands,
+    BringUpToDate // an earlier version is brought up to this one, in the file checked
+};
+
+// The file is a database of this version with a user who can log in; with
+// BringUpToDate an earlier version's file is made one first.
+bool CheckDatabaseFile(const QString& fileName, ECheck mode, QString* why)
+{
+    if (!QFileInfo(fileName).isFile()) {
+        SetWhy(why, QStringLiteral("The file %1 does not exist.").arg(fileName));
+        return false;
+    }
+    if (QFileInfo(fileName).size() == 0) {
+        SetWhy(why, kNotOurs + QStringLiteral("the file is empty"));
+        return false;
+    }
+    TSchema expected;
+    if (!ExpectedSchema(expected, why))
+        return false;
+    TFileConnection connection(fileName);
+    if (!connection.IsOpen()) {
+        SetWhy(why, connection.Error());
+        return false;
+    }
+    QSqlDatabase db = connection.Database();
+    {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.exec(QStringLiteral("Pragma integrity_check")) || !query.next()
+            || query.value(0).toString() != QLatin1String("ok")) {
+            SetWhy(why, kNotOurs + (query.lastError().isValid() ? query.lastError().databaseText()
+                                                                : query.value(0).toString()));
+            return false;
+        }
+    }
+    TSchema schema;
+    if (!ReadSchema(db, schema, why)) {
+        SetWhy(why, kNotOurs + (why ? *why : QString()));
+        return false;
+    }
+    if (schema.Version > kSchemaVersion) {
+        SetWhy(why, QStringLiteral("The backup is of database version %1, made by a newer version of this program; "
+                                   "this version works on database version %2.")
+                        .arg(schema.Version)
+                        .arg(kSchemaVersion));
+        return false;
+    }
+    if (schema.Version < 0) {
+        SetWhy(why, kNotOurs + QStringLiteral("it names database version %1").arg(schema.Version));
+        return false;
+    }
+    while (schema.Version < kSchemaVersion) {
+        const auto step = std::find_if(std::begin(kUpgradeSteps), std::end(kUpgradeSteps),
+                                       [&](const TUpgradeStep& s) { return s.From == schema.Version; });
+        if (mode != ECheck::BringUpToDate || step == std::end(kUpgradeSteps)) {
+            SetWhy(why, QStringLiteral("The file is of database version %1; this version of the program works on "
+                                       "database version %2.")
+                            .arg(schema.Version)
+                            .arg(kSchemaVersion));
+            return false;
+        }
+        // The step may assume the tables of its version.
+        if (const QString difference = FirstDifference(schema, expected, EPlainIndexes::Ignored);
+            !difference.isEmpty()) {
+            SetWhy(why, kNotOurs + difference);
+            return false;
+        }
+        const int from = schema.Version;
+        if (!step->Run(db, schema, expected, why))
+            return false;
+        schema = TSchema();
+        if (!ReadSchema(db, schema, why))
+            return false;
+        if (schema.Version <= from) { // a step that did not mark its work: stop rather than loop
+            SetWhy(why, QStringLiteral("The backup was not brought up from database version %1.").arg(from));
+            return false;
+        }
+    }
+    if (const QString difference = FirstDifference(schema, expected, EPlainIndexes::Compared); !difference.isEmpty()) {
+        SetWhy(why, kNotOurs + difference);
+        return false;
+    }
+    QSqlQuery users(db);
+    users.setForwardOnly(true);
+    if (!users.exec(QStringLiteral("Select Count(*) From SysUser Where IsDelete = 0")) || !users.next()) {
+        SetWhy(why, users.lastError().text());
+        return false;
+    }
+    if (users.value(0).toInt() < 1) {
+        SetWhy(why, QStringLiteral("The backup has no user who could log in."));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 EBackupResult BackupServerDatabase(const TConnectionSettings& server, const QString& targetFile, QString* why)
 {
     const QString target = QFileInfo(targetFile).absoluteFilePath();
     if (QFileInfo::exists(target)) {
-        SetWhy(why, QStringLiteral("%1 already exists.").arg(target));
+        SetWhy(why, ExistsReason(target));
         return EBackupResult::TargetExists;
     }
     if (!QFileInfo(target).absoluteDir().exists()) {
@@ -263,7 +674,8 @@ EBackupResult BackupServerDatabase(const TConnectionSettings& server, const QStr
     QFile complete(part);
     if (!complete.rename(target)) {
         const bool exists = QFileInfo::exists(target);
-        SetWhy(why, exists ? QStringLiteral("%1 already exists.").arg(target) : complete.errorString());
+        SetWhy(why, exists ? ExistsReason(target)
+                           : QStringLiteral("%1 cannot be renamed to %2: %3").arg(part, target, complete.errorString()));
         RemoveDatabaseFiles(part);
         return exists ? EBackupResult::TargetExists : EBackupResult::Failed;
     }
@@ -308,37 +720,7 @@ EBackupResult BackupDatabaseFile(const QString& databaseFile, const QString& tar
 
 bool IsKavrelDatabaseFile(const QString& fileName, QString* why)
 {
-    if (!QFileInfo(fileName).isFile() || QFileInfo(fileName).size() == 0) {
-        SetWhy(why, QStringLiteral("%1 is empty or missing.").arg(fileName));
-        return false;
-    }
-    TFileConnection connection(fileName);
-    if (!connection.IsOpen()) {
-        SetWhy(why, connection.Error());
-        return false;
-    }
-    QSqlQuery query(connection.Database());
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("Pragma integrity_check")) || !query.next()
-        || query.value(0).toString() != QLatin1String("ok")) {
-        SetWhy(why, query.lastError().isValid() ? query.lastError().text() : query.value(0).toString());
-        return false;
-    }
-    query.finish();
-
-    const QStringList tables = connection.Database().tables();
-    for (const QString& table : KavrelTables()) {
-        if (!tables.contains(table, Qt::CaseInsensitive)) {
-            SetWhy(why, QStringLiteral("The table %1 is missing.").arg(table));
-            return false;
-        }
-    }
-    if (!query.exec(QStringLiteral("Select Count(*) From SysUser Where IsDelete = 0")) || !query.next()
-        || query.value(0).toInt() < 1) {
-        SetWhy(why, query.lastError().isValid() ? query.lastError().text() : QStringLiteral("There is no user."));
-        return false;
-    }
-    return true;
+    return CheckDatabaseFile(fileName, ECheck::AsItStands, why);
 }
 
 QString RestoredDatabaseFileName(const QDateTime& when)
@@ -353,9 +735,9 @@ QString RestoreDatabaseFile(const QString& backupFile, const QString& databaseFo
     const QString target = QFileInfo(databaseFolder + QLatin1Char('/') + name).absoluteFilePath();
     if (ReserveNewFile(target, why) != EBackupResult::Done)
         return {};
-    // The copy is checked rather than the chosen file, which may sit on a
-    // read-only medium; the check never writes to what it opens.
-    if (!CopyIntoReservedFile(backupFile, target, why) || !IsKavrelDatabaseFile(target, why)) {
+    // The copy is checked and brought up to date rather than the chosen file,
+    // which stays as it is (and may sit on a read-only medium).
+    if (!CopyIntoReservedFile(backupFile, target, why) || !CheckDatabaseFile(target, ECheck::BringUpToDate, why)) {
         RemoveDatabaseFiles(target);
         return {};
     }
@@ -363,7 +745,7 @@ QString RestoreDatabaseFile(const QString& backupFile, const QString& databaseFo
     config.setValue(QStringLiteral("Config/DBName"), name);
     config.sync();
     if (config.status() != QSettings::NoError) {
-        SetWhy(why, QStringLiteral("%1 cannot be written.").arg(configFile));
+        SetWhy(why, QStringLiteral("The settings file %1 cannot be written.").arg(configFile));
         RemoveDatabaseFiles(target);
         return {};
     }

@@ -8,6 +8,8 @@ struct TConnectionSettings;
 // Whole-database copies. Every operation works on files and opens its own
 // short-lived connections, so it may run on any thread while the program
 // keeps its own connection open. Nothing here ever replaces an existing file.
+// Every file made here is readable by the database's users only (see
+// DatabaseFilePermissions), and every failure gives its reason in why.
 
 enum class EBackupResult
 {
@@ -29,17 +31,21 @@ EBackupResult BackupDatabaseFile(const QString& databaseFile, const QString& tar
 EBackupResult BackupServerDatabase(const TConnectionSettings& server, const QString& targetFile,
                                    QString* why = nullptr);
 
-// True when the file is one of this system's databases: it opens, passes
-// the engine's integrity check, has the ten tables and at least one live user.
+// True when the file is a database of this version of the program: it opens,
+// passes the engine's integrity check, carries kSchemaVersion, has exactly the
+// tables, columns, keys and indexes that CreateDatabase makes, and at least
+// one live user. Never writes to the file.
 bool IsKavrelDatabaseFile(const QString& fileName, QString* why = nullptr);
 
 // "BDB" + the time as "yyyyMMddhhmmss" + ".mdb".
 QString RestoredDatabaseFileName(const QDateTime& when);
 
-// Copies a checked backup into the database folder as a new file named after
-// the time, then points "DBName" of the settings file at it, for the next
-// start. A foreign or damaged file, an existing target or a settings file
-// that cannot be written change nothing. Returns the new file's name (no
-// folder), or empty text with the reason.
+// Copies a backup into the database folder as a new file named after the
+// time, checks the copy as IsKavrelDatabaseFile does (a backup of an earlier
+// version is brought up to date in the copy first), then points "DBName" of
+// the settings file at it. A foreign, damaged or newer file ("Not a backup of
+// this program: table Reservation lacks column SecurityCode"), an existing
+// target or a settings file that cannot be written change nothing. Returns
+// the new file's name (no folder), or empty text with the reason.
 QString RestoreDatabaseFile(const QString& backupFile, const QString& databaseFolder, const QString& configFile,
                             const QDateTime& when, QString* why = nullptr);

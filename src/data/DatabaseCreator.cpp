@@ -14,7 +14,13 @@
 #include "records/ServiceDSClasses.h"
 #include "records/SysUserDSClasses.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -128,6 +134,8 @@ void CreateSchema(TMainDataModule& dataModule, ECreateContent content)
         dataModule.RunCommand(query, dataModule.Dialect().BeginTransactionStatement());
         for (const QString& statement : SchemaStatements(dataModule.Dialect()))
             dataModule.RunCommand(query, statement);
+        if (const QString version = dataModule.Dialect().SchemaVersionStatement(kSchemaVersion); !version.isEmpty())
+            dataModule.RunCommand(query, version);
         if (content == ECreateContent::FirstRows)
             dataModule.RunCommand(query,
                                   QStringLiteral("Insert Into SysUser(ID, Name, Code, Password, Phone, Status, "
@@ -153,6 +161,12 @@ void CreateDatabase(const TConnectionSettings& settings, ECreateContent content)
         QString why;
         if (!dataModule.Dialect().CreateStorage(settings, &why))
             throw EDatabaseError(why);
+        // Still empty: the engine's side files (write-ahead log, shared
+        // memory) take their permissions from the database file.
+        if (QFileInfo(settings.DatabaseFile).isFile() && !RestrictDatabaseFile(settings.DatabaseFile, &why)) {
+            dataModule.Dialect().RemoveStorage(settings);
+            throw EDatabaseError(why);
+        }
         try {
             CreateSchema(dataModule, content);
         } catch (const EDatabaseError&) {
@@ -175,4 +189,38 @@ void CreateDatabase(const TConnectionSettings& settings, ECreateContent content)
         entry.SetIsSystem(first.IsSystem);
         manager.SaveLookup(entry);
     }
+}
+
+QFileDevice::Permissions DatabaseFilePermissions(const QString& folder)
+{
+    QFileDevice::Permissions permissions =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(folder).constData(), &info) == 0 && (info.st_mode & S_ISGID) != 0)
+        permissions |= QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    return permissions;
+}
+
+bool RestrictDatabaseFile(const QString& fileName, QString* why)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    const bool group = DatabaseFilePermissions(QFileInfo(fileName).absolutePath()).testFlag(QFileDevice::ReadGroup);
+    if (::chmod(path.constData(), group ? 0660 : 0600) == 0)
+        return true;
+    const int error = errno;
+    // A medium without owners (FAT or exFAT: a movable disk) refuses every
+    // change of mode, even to the file's owner; its files are as private as
+    // the medium itself, and there is nothing to set.
+    struct stat info
+    {
+    };
+    if ((error == EPERM || error == EOPNOTSUPP) && ::stat(path.constData(), &info) == 0
+        && (info.st_uid == ::geteuid() || ::geteuid() == 0))
+        return true;
+    if (why)
+        *why = QStringLiteral("The permissions of %1 cannot be set: %2")
+                   .arg(fileName, QString::fromLocal8Bit(std::strerror(error)));
+    return false;
 }

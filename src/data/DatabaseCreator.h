@@ -2,12 +2,19 @@
 
 #include "data/ConnectionSettings.h"
 
+#include <QFileDevice>
 #include <QString>
 
 class TFrameManager;
 
 // The fixed ID of the system user "Admin", who can never be deleted.
 inline const QString kSystemUserID = QStringLiteral("{0CB966CE-97FC-4E06-8E42-BC7946880687}");
+
+// The version of the tables, columns and indexes that CreateDatabase makes,
+// kept in the embedded database file's header. Files made before the number
+// was kept carry 0; a change of the schema raises it, and restore brings a
+// backup of an earlier version up to this one.
+inline constexpr int kSchemaVersion = 1;
 
 enum class ECreateContent
 {
@@ -17,8 +24,21 @@ enum class ECreateContent
 
 // Creates a new database: the ten tables with their keys and indexes, the
 // system user "Admin" (empty password) and the first service types and pay
-// methods. Refuses to touch an existing database. Throws EDatabaseError.
+// methods, marked with kSchemaVersion. An embedded database file gets the
+// permissions of DatabaseFilePermissions before anything is written to it.
+// Refuses to touch an existing database. Throws EDatabaseError.
 void CreateDatabase(const TConnectionSettings& settings, ECreateContent content = ECreateContent::FirstRows);
+
+// Database files hold card numbers, security codes and password hashes, so
+// only the people who work on the database may read them: the file's owner
+// (0600), or also the folder's group (0660) when the folder is shared by
+// several accounts through its group (the set-group-ID bit on the folder).
+QFileDevice::Permissions DatabaseFilePermissions(const QString& folder);
+
+// Gives an existing file the permissions of its folder's database files,
+// whatever the process's umask. False, with the system's reason, when the
+// file system refuses.
+bool RestrictDatabaseFile(const QString& fileName, QString* why = nullptr);
 
 // Adds a small demo hotel through the data manager: room types, rooms,
 // services, and reservations from last month to next month in every status.

@@ -119,6 +119,19 @@ bool TMainDataModule::ListenFor(const QString& channel)
     return db.driver()->subscribedToNotifications().contains(channel);
 }
 
+bool TMainDataModule::SwitchDatabaseFile(const QString& databaseFile, QString* why)
+{
+    const QString previous = m_settings.DatabaseFile;
+    m_settings.DatabaseFile = databaseFile;
+    if (ConnectDatabase())
+        return true;
+    if (why)
+        *why = m_lastConnectError;
+    m_settings.DatabaseFile = previous;
+    ConnectDatabase();
+    return false;
+}
+
 void TMainDataModule::DisconnectDatabase()
 {
     m_commands.clear();

@@ -29,6 +29,10 @@ public:
     // Opens the connection; false (with LastConnectError) when it cannot.
     bool ConnectDatabase();
     void DisconnectDatabase();
+    // Opens the connection anew on another file of the embedded engine (a
+    // restored copy): every later statement goes there. False, with the
+    // reason, when it cannot; the connection is then back on the file it was on.
+    bool SwitchDatabaseFile(const QString& databaseFile, QString* why);
     bool IsConnected() const;
     QString LastConnectError() const { return m_lastConnectError; }
 

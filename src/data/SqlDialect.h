@@ -78,4 +78,13 @@ public:
     // listening on the channel about a change, once the transaction commits.
     // Empty when the engine has no such notices (one desk needs none).
     virtual QString ChangeNoticeStatement() const = 0;
+
+    // A statement that records the schema's version in the database itself,
+    // so that a later version of the program knows what it opens. Empty when
+    // the engine keeps no such number.
+    virtual QString SchemaVersionStatement(int version) const
+    {
+        Q_UNUSED(version);
+        return QString();
+    }
 };

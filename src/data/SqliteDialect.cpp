@@ -189,3 +189,10 @@ QString TSqliteDialect::ChangeNoticeStatement() const
 {
     return QString();
 }
+
+QString TSqliteDialect::SchemaVersionStatement(int version) const
+{
+    // The file header's user version; a pragma takes no bound value, and the
+    // number is the program's own constant.
+    return QStringLiteral("PRAGMA user_version = %1").arg(version);
+}

@@ -25,4 +25,5 @@ public:
     bool IsBusy(const QSqlError& error) const override;
     QString ColumnType(EColumnKind kind) const override;
     QString ChangeNoticeStatement() const override;
+    QString SchemaVersionStatement(int version) const override;
 };

@@ -484,7 +484,29 @@ void TMainForm::BackupDatabaseActionExecute()
 
 void TMainForm::RestoreDatabaseActionExecute()
 {
-    RestoreDatabase(this, FrameManager->DataModule().Settings());
+    switch (RestoreDatabase(this, *FrameManager)) {
+    case ERestoreOutcome::NotRestored:
+        break;
+    case ERestoreOutcome::Restored: {
+        // Every section holds rows and choices of the replaced database: they
+        // are built anew on the restored one, the one on show staying on show.
+        int onShow = -1;
+        for (int i = 0; i < kSectionCount; ++i) {
+            if (m_sections[i].get() == m_sectionOnShow && m_sectionOnShow)
+                onShow = i;
+        }
+        FreeSections();
+        CreateSections();
+        if (onShow >= 0 && m_sections[onShow])
+            ShowSection(m_sections[onShow].get());
+        LoadCaptions(); // the welcome names the user
+        break;
+    }
+    case ERestoreOutcome::SessionEnded:
+        TearDown();
+        close();
+        break;
+    }
 }
 
 void TMainForm::AboutActionExecute()

@@ -4,12 +4,14 @@
 #include "data/TransactionGuard.h"
 #include "TestDatabase.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -217,6 +219,62 @@ void FillEveryTable(TTestDatabase& db)
                       1.0 / 3});
 }
 
+// Runs statements on a file, each of which must succeed.
+void AlterFile(const QString& fileName, const QStringList& statements)
+{
+    bool opened = false;
+    OnFile(fileName, [&](QSqlDatabase& db) {
+        opened = true;
+        QSqlQuery query(db);
+        for (const QString& statement : statements)
+            QVERIFY2(query.exec(statement), qPrintable(statement + QStringLiteral(": ") + query.lastError().text()));
+    });
+    QVERIFY(opened);
+}
+
+// Every file of a folder with a digest of its bytes: equal before and after
+// means nothing in the folder was made, removed or written.
+QStringList FolderFingerprint(const QString& folder)
+{
+    QStringList files;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        files << name + QLatin1Char(' ') +
+                     QString::fromLatin1(QCryptographicHash::hash(ReadAll(dir.filePath(name)), QCryptographicHash::Sha1).toHex());
+    return files;
+}
+
+// The permission bits of a file, as ls shows them in octal.
+int ModeOf(const QString& fileName)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(fileName).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+// The process's umask for the life of the object.
+class TUmask
+{
+public:
+    explicit TUmask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~TUmask() { ::umask(m_previous); }
+    TUmask(const TUmask&) = delete;
+    TUmask& operator=(const TUmask&) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+// A folder for a database, shared by its group when asked (set-group-ID).
+QString MakeDatabaseFolder(const QTemporaryDir& root, bool sharedByGroup)
+{
+    const QString folder = root.filePath(QStringLiteral("desk"));
+    if (!QDir().mkpath(folder) || ::chmod(QFile::encodeName(folder).constData(), sharedByGroup ? 02770 : 0700) != 0)
+        return QString();
+    return folder;
+}
+
 } // namespace
 
 class TBackupTest : public QObject
@@ -325,6 +383,32 @@ private slots:
             QCOMPARE(ReadAll(target), before);
     }
 
+    // The snapshot holds the server's card numbers and password hashes too.
+    void serverSnapshotIsReadableByItsUsersOnly_data()
+    {
+        QTest::addColumn<bool>("sharedByGroup");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("folder of one account") << false << 0600;
+        QTest::newRow("folder shared by a group") << true << 0660;
+    }
+
+    void serverSnapshotIsReadableByItsUsersOnly()
+    {
+        QFETCH(bool, sharedByGroup);
+        QFETCH(int, mode);
+        const TUmask permissive(0);
+        TTestDatabase db;
+        QTemporaryDir root;
+        const QString folder = MakeDatabaseFolder(root, sharedByGroup);
+        QVERIFY(!folder.isEmpty());
+        const QString target = folder + QStringLiteral("/server.bak");
+
+        QString why;
+        QVERIFY2(BackupServerDatabase(db.Settings(), target, &why) == EBackupResult::Done, qPrintable(why));
+        QCOMPARE(ModeOf(target), mode);
+        QVERIFY2(IsKavrelDatabaseFile(target, &why), qPrintable(why));
+    }
+
     void backupHoldsCommitStillInWriteAheadLog()
     {
         TTestDatabase db;
@@ -347,12 +431,16 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("expected");
+        QTest::addColumn<QString>("reason"); // with the files' names for {source} and {target}
         QTest::newRow("existing file kept") << true << QString() << QStringLiteral("old.bak")
-                                            << int(EBackupResult::TargetExists);
+                                            << int(EBackupResult::TargetExists)
+                                            << QStringLiteral("A file of that name exists: {target}");
         QTest::newRow("missing database") << false << QStringLiteral("nothing.mdb") << QStringLiteral("new.bak")
-                                          << int(EBackupResult::Failed);
+                                          << int(EBackupResult::Failed)
+                                          << QStringLiteral("The database file {source} does not exist.");
         QTest::newRow("missing target folder") << false << QString() << QStringLiteral("no/such/folder/new.bak")
-                                               << int(EBackupResult::Failed);
+                                               << int(EBackupResult::Failed)
+                                               << QStringLiteral("{target} cannot be created: No such file or directory");
     }
 
     void backupRefusesAndLeavesNothing()
@@ -361,6 +449,7 @@ private slots:
         QFETCH(QString, source);
         QFETCH(QString, target);
         QFETCH(int, expected);
+        QFETCH(QString, reason);
         TTestDatabase db;
         const QString sourceFile = source.isEmpty() ? db.Settings().DatabaseFile : db.Folder() + '/' + source;
         const QString targetFile = db.Folder() + '/' + target;
@@ -368,7 +457,11 @@ private slots:
         if (existingTarget)
             WriteAll(targetFile, before);
 
-        QCOMPARE(int(BackupDatabaseFile(sourceFile, targetFile)), expected);
+        QString why;
+        QCOMPARE(int(BackupDatabaseFile(sourceFile, targetFile, &why)), expected);
+        reason.replace(QStringLiteral("{source}"), sourceFile)
+            .replace(QStringLiteral("{target}"), QFileInfo(targetFile).absoluteFilePath());
+        QCOMPARE(why, reason);
 
         if (existingTarget)
             QCOMPARE(ReadAll(targetFile), before);
@@ -379,16 +472,21 @@ private slots:
     void restoreRefusesWhatIsNoDatabaseOfOurs_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("text file") << QStringLiteral("text");
-        QTest::newRow("empty file") << QStringLiteral("empty");
-        QTest::newRow("another program's database") << QStringLiteral("foreign");
-        QTest::newRow("corrupt database") << QStringLiteral("corrupt");
-        QTest::newRow("database without live users") << QStringLiteral("nousers");
+        QTest::addColumn<QString>("reason"); // how the reason begins
+        const QString notOurs = QStringLiteral("Not a backup of this program: ");
+        QTest::newRow("text file") << QStringLiteral("text") << notOurs + QStringLiteral("file is not a database");
+        QTest::newRow("empty file") << QStringLiteral("empty") << notOurs + QStringLiteral("the file is empty");
+        QTest::newRow("another program's database")
+            << QStringLiteral("foreign") << notOurs + QStringLiteral("table SysUser is missing");
+        QTest::newRow("corrupt database") << QStringLiteral("corrupt") << notOurs;
+        QTest::newRow("database without live users")
+            << QStringLiteral("nousers") << QStringLiteral("The backup has no user who could log in.");
     }
 
     void restoreRefusesWhatIsNoDatabaseOfOurs()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, reason);
         TTestDatabase db;
         QTemporaryDir pick;
         const QString backup = pick.filePath(QStringLiteral("pick.bak"));
@@ -426,7 +524,7 @@ private slots:
 
         QString why;
         QVERIFY(RestoreDatabaseFile(backup, db.Folder(), config, kFirstRestore, &why).isEmpty());
-        QVERIFY(!why.isEmpty());
+        QVERIFY2(why.startsWith(reason), qPrintable(why));
         QCOMPARE(QDir(db.Folder()).entryList(QDir::Files), filesBefore);
         QCOMPARE(ReadAll(config), configBefore);
     }
@@ -459,6 +557,186 @@ private slots:
         for (int i = 0; i < lookups.Count(); ++i)
             found = found || lookups.Items(i)->Name() == QLatin1String("Saved just before the backup");
         QVERIFY(found);
+    }
+
+    // A backup that is not exactly what this version creates is refused with
+    // the difference named, and nothing changes: not the database folder, not
+    // the settings, not the chosen file.
+    void restoreRefusesSchemaOtherThanThisVersions_data()
+    {
+        QTest::addColumn<QStringList>("alter");
+        QTest::addColumn<QString>("reason");
+        const QString unmarked = QStringLiteral("PRAGMA user_version = 0");
+        QTest::newRow("room-night key missing")
+            << QStringList{QStringLiteral("Drop Index UX_RoomOccupation_RoomNight")}
+            << QStringLiteral("Not a backup of this program: table RoomOccupation lacks the unique key on room and night");
+        QTest::newRow("unmarked earlier file without the room-night key")
+            << QStringList{QStringLiteral("Drop Index UX_RoomOccupation_RoomNight"), unmarked}
+            << QStringLiteral("Not a backup of this program: table RoomOccupation lacks the unique key on room and night");
+        QTest::newRow("column missing")
+            << QStringList{QStringLiteral("Alter Table Reservation Drop Column SecurityCode")}
+            << QStringLiteral("Not a backup of this program: table Reservation lacks column SecurityCode");
+        QTest::newRow("unmarked earlier file without a column")
+            << QStringList{QStringLiteral("Alter Table Reservation Drop Column SecurityCode"), unmarked}
+            << QStringLiteral("Not a backup of this program: table Reservation lacks column SecurityCode");
+        QTest::newRow("table missing") << QStringList{QStringLiteral("Drop Table NameCount")}
+                                       << QStringLiteral("Not a backup of this program: table NameCount is missing");
+        QTest::newRow("plain index missing")
+            << QStringList{QStringLiteral("Drop Index IX_Room_RoomTypeID")}
+            << QStringLiteral("Not a backup of this program: table Room lacks the index IX_Room_RoomTypeID");
+        QTest::newRow("live-ID key over deleted rows too")
+            << QStringList{QStringLiteral("Drop Index UX_Room_LiveID"),
+                           QStringLiteral("Create Unique Index UX_Room_LiveID On Room(ID)")}
+            << QStringLiteral("Not a backup of this program: the unique key on the ID of live rows of table Room is "
+                              "defined otherwise");
+        QTest::newRow("column of its own")
+            << QStringList{QStringLiteral("Alter Table Room Add Column Floor Integer")}
+            << QStringLiteral("Not a backup of this program: table Room has a column Floor that this program does not know");
+        QTest::newRow("column declared otherwise")
+            << QStringList{QStringLiteral("Alter Table NameCount Rename To Old"),
+                           QStringLiteral("Create Table NameCount (Name Text Not Null Primary Key, Count Text)"),
+                           QStringLiteral("Drop Table Old")}
+            << QStringLiteral("Not a backup of this program: column Count of table NameCount is \"TEXT\" where this "
+                              "program has \"INTEGER Not Null Default 0\"");
+        QTest::newRow("unmarked earlier file with an index of its own")
+            << QStringList{QStringLiteral("Create Index IX_Mine On Room(Name)"), unmarked}
+            << QStringLiteral("Not a backup of this program: table Room has the index IX_Mine, which this program does "
+                              "not make");
+        QTest::newRow("trigger")
+            << QStringList{QStringLiteral("Create Trigger Wipe After Insert On Lookup Begin Delete From Room; End")}
+            << QStringLiteral("Not a backup of this program: it has a trigger Wipe that this program does not make");
+        QTest::newRow("table of its own") << QStringList{QStringLiteral("Create Table Invoice (ID Text)")}
+                                          << QStringLiteral("Not a backup of this program: it has a table Invoice that "
+                                                            "this program does not make");
+        QTest::newRow("newer version")
+            << QStringList{QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion + 1)}
+            << QStringLiteral("The backup is of database version %1, made by a newer version of this program; this "
+                              "version works on database version %2.")
+                   .arg(kSchemaVersion + 1)
+                   .arg(kSchemaVersion);
+    }
+
+    void restoreRefusesSchemaOtherThanThisVersions()
+    {
+        QFETCH(QStringList, alter);
+        QFETCH(QString, reason);
+        TTestDatabase db;
+        AddLookup(db.Manager(), QStringLiteral("Saved before the backup"));
+        QTemporaryDir pick;
+        const QString backup = pick.filePath(QStringLiteral("pick.bak"));
+        QCOMPARE(BackupDatabaseFile(db.Settings().DatabaseFile, backup), EBackupResult::Done);
+        AlterFile(backup, alter);
+        if (QTest::currentTestFailed())
+            return;
+        const QString config = db.Folder() + QStringLiteral("/Config.ini");
+        QSettings(config, QSettings::IniFormat).setValue(QStringLiteral("Config/DBName"), QStringLiteral("BDB.mdb"));
+        const QStringList folderBefore = FolderFingerprint(db.Folder());
+        const QStringList pickBefore = FolderFingerprint(pick.path());
+
+        QString why;
+        QCOMPARE(RestoreDatabaseFile(backup, db.Folder(), config, kFirstRestore, &why), QString());
+        QCOMPARE(why, reason);
+
+        QCOMPARE(FolderFingerprint(db.Folder()), folderBefore);
+        QCOMPARE(FolderFingerprint(pick.path()), pickBefore);
+        QCOMPARE(db.Scalar(QStringLiteral("Select Count(*) From Lookup Where Name = 'Saved before the backup'")).toInt(), 1);
+    }
+
+    // A backup of an earlier version is brought up to date in the restored
+    // copy, with every row as it was; the chosen file stays as it is.
+    void restoreBringsEarlierVersionUpToDate_data()
+    {
+        QTest::addColumn<QStringList>("alter");
+        QTest::newRow("made before the schema carried its version")
+            << QStringList{QStringLiteral("PRAGMA user_version = 0")};
+        QTest::newRow("made before the covering indexes")
+            << QStringList{QStringLiteral("Drop Index IX_RoomOccupation_Night"),
+                           QStringLiteral("Drop Index IX_Reservation_Stay"),
+                           QStringLiteral("Drop Index IX_Reservation_BookTime_CheckInDate"),
+                           QStringLiteral("Create Index IX_Reservation_CheckOutDate On Reservation(CheckOutDate)"),
+                           QStringLiteral("Create Index IX_RoomOccupation_BookTime On RoomOccupation(BookTime)"),
+                           QStringLiteral("PRAGMA user_version = 0")};
+    }
+
+    void restoreBringsEarlierVersionUpToDate()
+    {
+        QFETCH(QStringList, alter);
+        TTestDatabase db;
+        FillEveryTable(db);
+        if (QTest::currentTestFailed())
+            return;
+        QTemporaryDir pick;
+        const QString backup = pick.filePath(QStringLiteral("old.bak"));
+        QCOMPARE(BackupDatabaseFile(db.Settings().DatabaseFile, backup), EBackupResult::Done);
+        AlterFile(backup, alter);
+        if (QTest::currentTestFailed())
+            return;
+        QString why;
+        QVERIFY(!IsKavrelDatabaseFile(backup, &why)); // as it stands it is not this version's
+        QCOMPARE(why, QStringLiteral("The file is of database version 0; this version of the program works on database "
+                                     "version %1.").arg(kSchemaVersion));
+        const QStringList pickBefore = FolderFingerprint(pick.path());
+
+        const QString config = db.Folder() + QStringLiteral("/Config.ini");
+        const QString restored = RestoreDatabaseFile(backup, db.Folder(), config, kFirstRestore, &why);
+        QVERIFY2(!restored.isEmpty(), qPrintable(why));
+        const QString restoredFile = db.Folder() + QLatin1Char('/') + restored;
+
+        QVERIFY2(IsKavrelDatabaseFile(restoredFile, &why), qPrintable(why));
+        QCOMPARE(ScalarOf(restoredFile, QStringLiteral("PRAGMA user_version")).toInt(), kSchemaVersion);
+        for (const QString& table : kTables) {
+            const QString select = QStringLiteral("Select * From %1").arg(table);
+            QCOMPARE(FileRows(restoredFile, select), FileRows(backup, select));
+        }
+        QVERIFY(!FileRows(restoredFile, QStringLiteral("Select * From RoomOccupation")).isEmpty());
+        QCOMPARE(FolderFingerprint(pick.path()), pickBefore);
+        QCOMPARE(ReadDatabaseFileName(config), restored);
+    }
+
+    // Database, write-ahead log, backup and restored copy are readable by the
+    // database's users only, whatever the umask: the owner, or the group of a
+    // folder shared through its group.
+    void filesAreReadableByTheirUsersOnly_data()
+    {
+        QTest::addColumn<bool>("sharedByGroup");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("folder of one account") << false << 0600;
+        QTest::newRow("folder shared by a group") << true << 0660;
+    }
+
+    void filesAreReadableByTheirUsersOnly()
+    {
+        QFETCH(bool, sharedByGroup);
+        QFETCH(int, mode);
+        const TUmask permissive(0);
+        QTemporaryDir root;
+        const QString folder = MakeDatabaseFolder(root, sharedByGroup);
+        QVERIFY(!folder.isEmpty());
+        const QString database = folder + QStringLiteral("/BDB.mdb");
+        CreateDatabase(TConnectionSettings::ForSqliteFile(database));
+        {
+            TMainDataModule dataModule(TConnectionSettings::ForSqliteFile(database));
+            TFrameManager manager(dataModule);
+            AddLookup(manager, QStringLiteral("Written through the log"));
+            QVERIFY(QFileInfo::exists(database + QStringLiteral("-wal")));
+            QCOMPARE(ModeOf(database), mode);
+            QCOMPARE(ModeOf(database + QStringLiteral("-wal")), mode);
+            QCOMPARE(ModeOf(database + QStringLiteral("-shm")), mode);
+
+            QString why;
+            const QString backup = folder + QStringLiteral("/copy.bak");
+            QVERIFY2(BackupDatabaseFile(database, backup, &why) == EBackupResult::Done, qPrintable(why));
+            QCOMPARE(ModeOf(backup), mode);
+            // A backup follows the folder it is written to.
+            const QString elsewhere = root.filePath(QStringLiteral("elsewhere.bak"));
+            QVERIFY2(BackupDatabaseFile(database, elsewhere, &why) == EBackupResult::Done, qPrintable(why));
+            QCOMPARE(ModeOf(elsewhere), 0600);
+
+            const QString restored =
+                RestoreDatabaseFile(elsewhere, folder, folder + QStringLiteral("/Config.ini"), kFirstRestore, &why);
+            QVERIFY2(!restored.isEmpty(), qPrintable(why));
+            QCOMPARE(ModeOf(folder + QLatin1Char('/') + restored), mode);
+        }
     }
 };
 
