@@ -17,6 +17,9 @@ QString NextConnectionName()
 const QString kConnectionLost =
     QStringLiteral("The connection to the database was lost; the change was not saved. Please try again.");
 
+const QString kWriteConflict = QStringLiteral(
+    "The database was busy with another desk's change; nothing was saved. Please try again.");
+
 bool BeginsTransaction(const QString& statement)
 {
     return statement.startsWith(QLatin1String("Begin"), Qt::CaseInsensitive) ||
@@ -220,6 +223,10 @@ void TMainDataModule::Run(QSqlQuery& query, const QString& statement, const QVar
         }
         if (m_dialect->IsUniqueViolation(error))
             throw EDuplicateKey(message);
+        // The engine's own words ("deadlock detected") mean nothing at a desk;
+        // the transaction guard rolls back whatever the save had written.
+        if (m_dialect->IsWriteConflict(error))
+            throw EWriteConflict(kWriteConflict);
         throw EDatabaseError(message);
     }
 }

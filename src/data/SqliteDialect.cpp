@@ -1,7 +1,5 @@
 #include "data/SqliteDialect.h"
 
-#include "core/tmStr.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,9 +97,15 @@ bool TSqliteDialect::AfterOpen(QSqlDatabase& db, QString* why) const
 
 QVariant TSqliteDialect::DateTimeValue(const QDateTime& moment) const
 {
-    if (!moment.isValid())
+    const QString text = WallClockText(moment);
+    if (text.isEmpty())
         return QVariant(QMetaType::fromType<QString>());
-    return tmStr::DateTimeToStampText(moment);
+    return text;
+}
+
+QString TSqliteDialect::DateTimeText(const QString& column) const
+{
+    return column; // stored as that text already
 }
 
 QString TSqliteDialect::TextEquals(const QString& column) const
@@ -143,6 +147,15 @@ QString TSqliteDialect::BeginSnapshotStatement() const
 bool TSqliteDialect::IsConnectionLost(const QSqlError&) const
 {
     return false; // a file has no connection to lose
+}
+
+bool TSqliteDialect::IsWriteConflict(const QSqlError& error) const
+{
+    // SQLITE_BUSY and SQLITE_LOCKED with their extended codes: another
+    // connection kept the file locked beyond the busy timeout.
+    bool ok = false;
+    const int primary = error.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (primary == 5 || primary == 6);
 }
 
 bool TSqliteDialect::IsUniqueViolation(const QSqlError& error) const
