@@ -14,6 +14,7 @@
 //   desk (--file FILE | --database NAME) --start FILE --action ACTION ...
 //   book:   --room NAME[,NAME...] --first yyyy-MM-dd --nights K --guest NAME
 //           (one reservation a night, with a line per room in the order given)
+//           [--step PREFIX]  each night waits for the file PREFIX<k>, k from 0
 //   number: --name COUNTER --count K
 //   edit:   --reservation ID --checkout yyyy-MM-dd --last-name NAME --again FILE
 //   resave: --reservation ID --count K   (opened and saved unchanged K times)
@@ -80,6 +81,8 @@ int Book(TFrameManager& manager, const QCommandLineParser& args)
     const QDate first = QDate::fromString(args.value(QStringLiteral("first")), Qt::ISODate);
     const int nights = args.value(QStringLiteral("nights")).toInt();
     for (int i = 0; i < nights; ++i) {
+        if (args.isSet(QStringLiteral("step")))
+            WaitForFile(args.value(QStringLiteral("step")) + QString::number(i));
         const QDate night = first.addDays(i);
         const QString day = tmStr::DateToSqlText(night);
         try {
@@ -185,7 +188,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser args;
     for (const char* name : {"file", "database", "start", "action", "room", "first", "nights", "guest", "name", "count",
-                             "reservation", "checkout", "last-name", "again"})
+                             "reservation", "checkout", "last-name", "again", "step"})
         args.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     args.process(app);
 

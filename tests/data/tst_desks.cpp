@@ -70,6 +70,17 @@ public:
     // Lets every desk go at once.
     void Go() const { Touch(StartFile()); }
 
+    // The next line that a desk prints.
+    QString ReadLine(int desk)
+    {
+        QProcess& process = *m_desks.at(desk);
+        while (!process.canReadLine()) {
+            if (!process.waitForReadyRead(kTimeoutMs))
+                qFatal("A desk said nothing");
+        }
+        return QString::fromUtf8(process.readLine().trimmed());
+    }
+
     // Waits for every desk to end; each desk's lines after READY. A desk that
     // crashed or did not reach its end fails the test.
     QList<QStringList> Finish()
@@ -397,11 +408,20 @@ private slots:
         const QDate first(2030, 5, 1);
         constexpr int kRounds = 20;
 
+        // Both desks start each round at once, so that their saves overlap.
         TDesks desks(db);
-        desks.Start(BookArgs(QStringLiteral("101,102"), first, kRounds, QStringLiteral("Ascending")));
-        desks.Start(BookArgs(QStringLiteral("102,101"), first, kRounds, QStringLiteral("Descending")));
+        const QString step = desks.FileName(QStringLiteral("round"));
+        for (const QString& rooms : {QStringLiteral("101,102"), QStringLiteral("102,101")})
+            desks.Start(BookArgs(rooms, first, kRounds, rooms) << QStringLiteral("--step") << step);
         desks.Go();
-        const QList<QStringList> outputs = desks.Finish();
+        QList<QStringList> outputs(2);
+        for (int round = 0; round < kRounds; ++round) {
+            TDesks::Touch(step + QString::number(round));
+            for (int desk = 0; desk < 2; ++desk)
+                outputs[desk] << desks.ReadLine(desk);
+        }
+        for (const QStringList& rest : desks.Finish())
+            QCOMPARE(rest, QStringList());
 
         QHash<QString, int> bookedOn;
         int bookings = 0;
