@@ -41,9 +41,11 @@ QString FieldLabel(const char* column)
     return words.join(QLatin1Char(' '));
 }
 
-// "room 101"; "the room" when the record has no name yet.
-QString Subject(const QString& kind, const QString& name)
+// "room 101"; "the room" when the record has no name yet. A NUL in the
+// name (refused in its turn) is left out of the message.
+QString Subject(const QString& kind, QString name)
 {
+    name.remove(QChar(0));
     return name.isEmpty() ? QStringLiteral("the ") + kind : kind + QLatin1Char(' ') + name;
 }
 
