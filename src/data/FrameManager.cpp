@@ -38,8 +38,7 @@ double RoundedToCents(double value)
 
 // The select list of a record family: its columns by name, date-times read
 // as text through the dialect, so that no time zone enters on the way back.
-template <class R>
-QString ColumnsOf(const TSqlDialect& dialect)
+template <class R> QString ColumnsOf(const TSqlDialect& dialect)
 {
     QStringList columns;
     for (const TField<R>& field : R::Fields()) {
@@ -303,7 +302,8 @@ void TFrameManager::DeleteLookup(const QString& id)
 
 void TFrameManager::GetRoomTypes(TRoomTypeList& list, const QString& filter)
 {
-    QString statement = QStringLiteral("Select %1 From RoomType Where IsDelete = 0 ").arg(ColumnsOf<TRoomType>(m_dataModule.Dialect()));
+    QString statement = QStringLiteral("Select %1 From RoomType Where IsDelete = 0 ")
+                            .arg(ColumnsOf<TRoomType>(m_dataModule.Dialect()));
     QVariantList values;
     const QString trimmed = filter.trimmed();
     if (!trimmed.isEmpty()) {
@@ -349,7 +349,8 @@ void TFrameManager::GetRooms(TRoomList& list, const QString& filter, const QStri
                              const QDate& firstNight, const QDate& checkOut, const TReservationRoomGuestList* lines)
 {
     const TSqlDialect& dialect = m_dataModule.Dialect();
-    QString statement = QStringLiteral("Select %1 From Room Where IsDelete = 0 ").arg(ColumnsOf<TRoom>(dialect));
+    QString statement =
+        QStringLiteral("Select %1 From Room Where IsDelete = 0 ").arg(ColumnsOf<TRoom>(dialect));
     QVariantList values;
 
     const QString trimmed = filter.trimmed();
@@ -412,7 +413,8 @@ bool TFrameManager::DeleteRoom(const QString& id)
 void TFrameManager::GetServices(TServiceList& list, const QString& filter)
 {
     const TSqlDialect& dialect = m_dataModule.Dialect();
-    QString statement = QStringLiteral("Select %1 From Service Where IsDelete = 0 ").arg(ColumnsOf<TService>(dialect));
+    QString statement =
+        QStringLiteral("Select %1 From Service Where IsDelete = 0 ").arg(ColumnsOf<TService>(dialect));
     QVariantList values;
     const QString trimmed = filter.trimmed();
     if (!trimmed.isEmpty()) {
@@ -460,10 +462,9 @@ void TFrameManager::GetReservations(TReservationList& list, const QDate& first, 
 
 bool TFrameManager::GetReservation(TReservation& reservation, const QString& id)
 {
-    QSqlQuery query =
-        OpenQuery(QStringLiteral("Select %1 From Reservation Where IsDelete = 0 And ID = ?")
-                      .arg(ColumnsOf<TReservation>(m_dataModule.Dialect())),
-                  {TextValue(id)});
+    QSqlQuery query = OpenQuery(QStringLiteral("Select %1 From Reservation Where IsDelete = 0 And ID = ?")
+                                    .arg(ColumnsOf<TReservation>(m_dataModule.Dialect())),
+                                {TextValue(id)});
     if (!query.next())
         return false;
     reservation.LoadFromDataSet(query.record());
@@ -498,10 +499,10 @@ void TFrameManager::GetReservationRoomGuests(TReservationRoomGuestList& list, co
 
 void TFrameManager::GetReservationServices(TReservationServiceList& list, const QString& reservationId)
 {
-    QSqlQuery query = OpenQuery(
-        QStringLiteral("Select %1 From ReservationService Where IsDelete = 0 And ReservationID = ?")
-            .arg(ColumnsOf<TReservationService>(m_dataModule.Dialect())),
-        {TextValue(reservationId)});
+    QSqlQuery query =
+        OpenQuery(QStringLiteral("Select %1 From ReservationService Where IsDelete = 0 And ReservationID = ?")
+                      .arg(ColumnsOf<TReservationService>(m_dataModule.Dialect())),
+                  {TextValue(reservationId)});
     FillList(list, query);
 }
 
@@ -526,7 +527,8 @@ void TFrameManager::SaveReservationRoomGuests(TReservationRoomGuestList& lines, 
         line->SetReservationID(reservation.ID());
         SaveRow("ReservationRoomGuest", *line, true);
         for (QDate night = stay.FirstNight; holdsNights && night < stay.End; night = night.addDays(1))
-            nights.push_back({line->RoomID(), night, line->Room(), line->GuestName(), line->Rate(), QVariant()});
+            nights.push_back(
+                {line->RoomID(), night, line->Room(), line->GuestName(), line->Rate(), QVariant()});
     }
     WriteNights(reservation.ID(), std::move(nights));
     AnnounceReservationChange(reservation.ID());
@@ -610,8 +612,8 @@ void TFrameManager::WriteNights(const QString& reservationId, std::vector<TNight
                                     {TextValue(reservationId)});
         while (query.next()) {
             const QString time = query.value(1).toString();
-            stored.push_back({query.value(0).toString(), tmStr::DatePrefix(time), QString(), query.value(2).toString(),
-                              query.value(3).toDouble(), time});
+            stored.push_back({query.value(0).toString(), tmStr::DatePrefix(time), QString(),
+                              query.value(2).toString(), query.value(3).toDouble(), time});
         }
     }
     const auto before = [](const TNight& a, const TNight& b) {
@@ -620,9 +622,9 @@ void TFrameManager::WriteNights(const QString& reservationId, std::vector<TNight
     std::sort(stored.begin(), stored.end(), before);
     std::sort(wanted.begin(), wanted.end(), before);
     // A room on two lines would hold its nights twice.
-    const auto twice = std::adjacent_find(wanted.begin(), wanted.end(), [&](const TNight& a, const TNight& b) {
-        return !before(a, b) && !before(b, a);
-    });
+    const auto twice =
+        std::adjacent_find(wanted.begin(), wanted.end(),
+                           [&](const TNight& a, const TNight& b) { return !before(a, b) && !before(b, a); });
     if (twice != wanted.end())
         throw EDatabaseError(QStringLiteral("Room %1 is already booked for the night of %2.")
                                  .arg(twice->RoomName.isEmpty() ? RoomNameOf(twice->RoomID) : twice->RoomName,
@@ -632,19 +634,21 @@ void TFrameManager::WriteNights(const QString& reservationId, std::vector<TNight
     auto next = wanted.cbegin();
     while (old != stored.cend() || next != wanted.cend()) {
         if (next == wanted.cend() || (old != stored.cend() && before(*old, *next))) {
-            m_dataModule.RunCommand(QStringLiteral("Delete From RoomOccupation Where RoomID = ? And BookTime = ? "
-                                                   "And ReservationID = ?"),
-                                    {TextValue(old->RoomID), old->StoredTime, TextValue(reservationId)});
+            m_dataModule.RunCommand(
+                QStringLiteral("Delete From RoomOccupation Where RoomID = ? And BookTime = ? "
+                               "And ReservationID = ?"),
+                {TextValue(old->RoomID), old->StoredTime, TextValue(reservationId)});
             ++old;
         } else if (old == stored.cend() || before(*next, *old)) {
             InsertNight(reservationId, *next);
             ++next;
         } else {
             if (old->GuestName != next->GuestName || RoundedToCents(old->Rate) != RoundedToCents(next->Rate))
-                m_dataModule.RunCommand(QStringLiteral("Update RoomOccupation Set GuestName = ?, Rate = ? "
-                                                       "Where RoomID = ? And BookTime = ? And ReservationID = ?"),
-                                        {TextValue(next->GuestName), RoundedToCents(next->Rate),
-                                         TextValue(old->RoomID), old->StoredTime, TextValue(reservationId)});
+                m_dataModule.RunCommand(
+                    QStringLiteral("Update RoomOccupation Set GuestName = ?, Rate = ? "
+                                   "Where RoomID = ? And BookTime = ? And ReservationID = ?"),
+                    {TextValue(next->GuestName), RoundedToCents(next->Rate), TextValue(old->RoomID),
+                     old->StoredTime, TextValue(reservationId)});
             ++old;
             ++next;
         }

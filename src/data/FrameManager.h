@@ -15,8 +15,8 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QString>
-#include <functional>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 class TMainDataModule;

@@ -17,8 +17,8 @@ QString NextConnectionName()
 const QString kConnectionLost =
     QStringLiteral("The connection to the database was lost; the change was not saved. Please try again.");
 
-const QString kWriteConflict = QStringLiteral(
-    "The database was busy with another desk's change; nothing was saved. Please try again.");
+const QString kWriteConflict =
+    QStringLiteral("The database was busy with another desk's change; nothing was saved. Please try again.");
 
 bool BeginsTransaction(const QString& statement)
 {

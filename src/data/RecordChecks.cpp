@@ -55,8 +55,7 @@ QString ReservationSubject(const TReservation& reservation)
 }
 
 // Walks the record's column table: texts and floating values.
-template <class R>
-void CheckFields(const R& record, const QString& subject)
+template <class R> void CheckFields(const R& record, const QString& subject)
 {
     for (const TField<R>& field : R::Fields()) {
         if (const auto text = std::get_if<QString R::*>(&field.Member))
@@ -135,7 +134,8 @@ void CheckRecord(const TService& service)
 
 void CheckRecord(const TReservationService& line)
 {
-    CheckFields(line, Subject(QStringLiteral("service"), line.Service()) + QStringLiteral(" of the reservation"));
+    CheckFields(line,
+                Subject(QStringLiteral("service"), line.Service()) + QStringLiteral(" of the reservation"));
 }
 
 void CheckRecord(const TReservationRoomGuest& line, const TReservation& reservation)
@@ -163,9 +163,11 @@ TStay StayOf(const QDate& checkIn, const QDate& checkOut, const QString& subject
 {
     // A null date is the date 0 of the records: no date at all.
     if (!checkIn.isValid() || checkIn == tmStr::ZeroDateTime().date())
-        throw EDatabaseError(QStringLiteral("%1 of %2 is not a date.").arg(FieldLabel("CheckInDate"), subject));
+        throw EDatabaseError(
+            QStringLiteral("%1 of %2 is not a date.").arg(FieldLabel("CheckInDate"), subject));
     if (!checkOut.isValid() || checkOut == tmStr::ZeroDateTime().date())
-        throw EDatabaseError(QStringLiteral("%1 of %2 is not a date.").arg(FieldLabel("CheckOutDate"), subject));
+        throw EDatabaseError(
+            QStringLiteral("%1 of %2 is not a date.").arg(FieldLabel("CheckOutDate"), subject));
     if (checkOut <= checkIn)
         throw EDatabaseError(QStringLiteral("Check-out of %1 is not after its check-in.").arg(subject));
     return {checkIn, checkOut};

@@ -22,5 +22,6 @@ QString TSqlDialect::WallClockText(const QDateTime& moment)
     if (!day.isValid())
         return QString();
     const QTime time = moment.time().isValid() ? moment.time() : QTime(0, 0);
-    return day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
+    return day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+           time.toString(QStringLiteral("HH:mm:ss"));
 }

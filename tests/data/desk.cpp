@@ -172,8 +172,8 @@ int Resave(TFrameManager& manager, const QCommandLineParser& args)
             for (int k = 0; k < storedServices.Count(); ++k)
                 times << storedServices.Items(k)->ServiceTime();
             times.sort();
-            Say(QStringLiteral("STAY %1 %2 %3").arg(stored.CheckInDate(), stored.CheckOutDate(),
-                                                     times.join(QLatin1Char(','))));
+            Say(QStringLiteral("STAY %1 %2 %3")
+                    .arg(stored.CheckInDate(), stored.CheckOutDate(), times.join(QLatin1Char(','))));
         } catch (const EDatabaseError& error) {
             Say(QStringLiteral("ERROR ") + error.Message());
         }
@@ -187,8 +187,8 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser args;
-    for (const char* name : {"file", "database", "start", "action", "room", "first", "nights", "guest", "name", "count",
-                             "reservation", "checkout", "last-name", "again", "step"})
+    for (const char* name : {"file", "database", "start", "action", "room", "first", "nights", "guest",
+                             "name", "count", "reservation", "checkout", "last-name", "again", "step"})
         args.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     args.process(app);
 

@@ -2,11 +2,11 @@
 // own (the desk helper), started together on a start file, so their saves
 // really race on the engine.
 
+#include "HotelFixture.h"
+#include "TestDatabase.h"
 #include "core/DatabaseError.h"
 #include "core/tmStr.h"
 #include "data/TransactionGuard.h"
-#include "HotelFixture.h"
-#include "TestDatabase.h"
 
 #include <QFile>
 #include <QProcess>
@@ -161,9 +161,10 @@ void SetServerZone(TTestDatabase& db, const QString& zone)
 QStringList StoredTimes(TTestDatabase& db, const QString& column, const QString& fromWhere,
                         const QVariantList& values)
 {
-    QSqlQuery query = db.Manager().OpenQuery(
-        QStringLiteral("Select %1 From %2 Order By 1").arg(db.DataModule().Dialect().DateTimeText(column), fromWhere),
-        values);
+    QSqlQuery query =
+        db.Manager().OpenQuery(QStringLiteral("Select %1 From %2 Order By 1")
+                                   .arg(db.DataModule().Dialect().DateTimeText(column), fromWhere),
+                               values);
     QStringList times;
     while (query.next())
         times << query.value(0).toString();
@@ -172,9 +173,11 @@ QStringList StoredTimes(TTestDatabase& db, const QString& column, const QString&
 
 QStringList BookArgs(const QString& rooms, const QDate& first, int nights, const QString& guest)
 {
-    return {QStringLiteral("--action"), QStringLiteral("book"), QStringLiteral("--room"), rooms,
-            QStringLiteral("--first"), first.toString(Qt::ISODate), QStringLiteral("--nights"),
-            QString::number(nights), QStringLiteral("--guest"), guest};
+    return {QStringLiteral("--action"), QStringLiteral("book"),
+            QStringLiteral("--room"),   rooms,
+            QStringLiteral("--first"),  first.toString(Qt::ISODate),
+            QStringLiteral("--nights"), QString::number(nights),
+            QStringLiteral("--guest"),  guest};
 }
 
 // A second session on the server that holds rows in an open transaction; it
@@ -207,8 +210,9 @@ public:
 
     void HoldNight(const TRoom& room, const QDate& night)
     {
-        Run(QStringLiteral("Insert Into RoomOccupation(RoomID, BookTime, ReservationID, GuestName, Rate, IsDelete) "
-                           "Values(?, ?, ?, ?, ?, 0)"),
+        Run(QStringLiteral(
+                "Insert Into RoomOccupation(RoomID, BookTime, ReservationID, GuestName, Rate, IsDelete) "
+                "Values(?, ?, ?, ?, ?, 0)"),
             {room.ID(), m_session->Dialect().DateTimeValue(night.startOfDay()), QStringLiteral("held"),
              QStringLiteral("Holder"), 0.0});
     }
@@ -222,8 +226,9 @@ private:
 // Sessions of the test's database that wait for a lock.
 int LockWaits(TTestDatabase& db)
 {
-    return Count(db, QStringLiteral("Select Count(*) From pg_stat_activity Where datname = current_database() "
-                                    "And wait_event_type = 'Lock'"));
+    return Count(db,
+                 QStringLiteral("Select Count(*) From pg_stat_activity Where datname = current_database() "
+                                "And wait_event_type = 'Lock'"));
 }
 
 } // namespace
@@ -324,8 +329,9 @@ private slots:
             if (lines.constFirst() == QStringLiteral("BOOKED ") + day)
                 ++booked;
             else
-                QCOMPARE(lines.constFirst(),
-                         QStringLiteral("REFUSED %1 Room R001 is already booked for the night of %1.").arg(day));
+                QCOMPARE(
+                    lines.constFirst(),
+                    QStringLiteral("REFUSED %1 Room R001 is already booked for the night of %1.").arg(day));
         }
         QCOMPARE(booked, 1);
         const QString midnight = day + QStringLiteral(" 00:00:00");
@@ -345,9 +351,9 @@ private slots:
         QTest::addColumn<QDate>("checkIn");
         QTest::addColumn<QDate>("checkOut");
         QTest::addColumn<QString>("serviceTime");
-        QTest::newRow("Berlin desk, server in UTC") << QStringLiteral("Europe/Berlin") << QStringLiteral("UTC")
-                                                    << QDate(2030, 1, 10) << QDate(2030, 1, 13)
-                                                    << QStringLiteral("2030-01-11 08:30:00");
+        QTest::newRow("Berlin desk, server in UTC")
+            << QStringLiteral("Europe/Berlin") << QStringLiteral("UTC") << QDate(2030, 1, 10)
+            << QDate(2030, 1, 13) << QStringLiteral("2030-01-11 08:30:00");
         QTest::newRow("New York desk, Berlin server, over the spring change")
             << QStringLiteral("America/New_York") << QStringLiteral("Europe/Berlin") << QDate(2030, 3, 9)
             << QDate(2030, 3, 11) << QStringLiteral("2030-03-10 01:30:00");
@@ -375,19 +381,20 @@ private slots:
 
         constexpr int kCycles = 3;
         TDesks desks(db);
-        desks.Start({QStringLiteral("--action"), QStringLiteral("resave"), QStringLiteral("--reservation"), stay.ID(),
-                     QStringLiteral("--count"), QString::number(kCycles)},
+        desks.Start({QStringLiteral("--action"), QStringLiteral("resave"), QStringLiteral("--reservation"),
+                     stay.ID(), QStringLiteral("--count"), QString::number(kCycles)},
                     zone);
         desks.Go();
         const QList<QStringList> outputs = desks.Finish();
 
-        const QString seen = QStringLiteral("STAY %1 %2 %3").arg(THotel::Day(checkIn), THotel::Day(checkOut), serviceTime);
+        const QString seen =
+            QStringLiteral("STAY %1 %2 %3").arg(THotel::Day(checkIn), THotel::Day(checkOut), serviceTime);
         QCOMPARE(outputs.constFirst(), QStringList(kCycles, seen));
         QStringList nights;
         for (QDate night = checkIn; night < checkOut; night = night.addDays(1))
             nights << THotel::Day(night) + QStringLiteral(" 00:00:00");
-        QCOMPARE(StoredTimes(db, QStringLiteral("BookTime"), QStringLiteral("RoomOccupation Where ReservationID = ?"),
-                             {stay.ID()}),
+        QCOMPARE(StoredTimes(db, QStringLiteral("BookTime"),
+                             QStringLiteral("RoomOccupation Where ReservationID = ?"), {stay.ID()}),
                  nights);
         QCOMPARE(StoredTimes(db, QStringLiteral("CheckInDate"), QStringLiteral("Reservation"), {}),
                  QStringList{nights.constFirst()});
@@ -450,8 +457,9 @@ private slots:
         QStringList kinds;
         for (auto kind = errors.cbegin(); kind != errors.cend(); ++kind)
             kinds << QStringLiteral("%1 %2").arg(kind.value()).arg(kind.key());
-        qInfo("%s: %d desks, %d rounds, %d bookings, %d refusals, errors: %s", qPrintable(EngineName()), 2, kRounds,
-              bookings, refusals, kinds.isEmpty() ? "none" : qPrintable(kinds.join(QStringLiteral(", "))));
+        qInfo("%s: %d desks, %d rounds, %d bookings, %d refusals, errors: %s", qPrintable(EngineName()), 2,
+              kRounds, bookings, refusals,
+              kinds.isEmpty() ? "none" : qPrintable(kinds.join(QStringLiteral(", "))));
 
         QCOMPARE(errors.value(QStringLiteral("raw deadlock")), 0);
         QCOMPARE(errors, (QMap<QString, int>{}));
@@ -483,7 +491,8 @@ private slots:
         THolder holder(db);
         holder.HoldNight(second, night);
         TDesks desks(db);
-        desks.Start(BookArgs(first.Name() + QLatin1Char(',') + second.Name(), night, 1, QStringLiteral("Desk")));
+        desks.Start(
+            BookArgs(first.Name() + QLatin1Char(',') + second.Name(), night, 1, QStringLiteral("Desk")));
         desks.Go();
         QTRY_COMPARE_WITH_TIMEOUT(LockWaits(db), 1, kTimeoutMs);
 
@@ -509,9 +518,10 @@ private slots:
         TFrameManager& m = db.Manager();
         const TRoom room = AddRoom(m, QStringLiteral("101"));
         const QDate night(2030, 6, 1);
-        const TReservation stay = THotel(m).Book({room}, night, night.addDays(2), StatusConfirmed,
-                                                 QStringLiteral("Before"));
-        const QString nightsOfIt = QStringLiteral("Select Count(*) From RoomOccupation Where ReservationID = ?");
+        const TReservation stay =
+            THotel(m).Book({room}, night, night.addDays(2), StatusConfirmed, QStringLiteral("Before"));
+        const QString nightsOfIt =
+            QStringLiteral("Select Count(*) From RoomOccupation Where ReservationID = ?");
         const QString lastName = QStringLiteral("Select LastName From Reservation Where ID = ?");
 
         // Given: another session holds the stay's second night; the desk

@@ -26,8 +26,7 @@ QStringList NamesOf(const List& list)
 }
 
 // Sets one property of a record by its column name.
-template <class R>
-void SetField(R& record, const QString& column, const QVariant& value)
+template <class R> void SetField(R& record, const QString& column, const QVariant& value)
 {
     for (const TField<R>& field : R::Fields()) {
         if (column != QLatin1String(field.Name))
@@ -49,9 +48,9 @@ QStringList RowCounts(TTestDatabase& db)
     QStringList counts;
     for (const char* table : {"SysUser", "Lookup", "RoomType", "Room", "Service", "Reservation",
                               "ReservationRoomGuest", "ReservationService", "RoomOccupation"})
-        counts << QStringLiteral("%1 %2").arg(QLatin1String(table),
-                                              db.Scalar(QStringLiteral("Select Count(*) From %1").arg(QLatin1String(table)))
-                                                  .toString());
+        counts << QStringLiteral("%1 %2").arg(
+            QLatin1String(table),
+            db.Scalar(QStringLiteral("Select Count(*) From %1").arg(QLatin1String(table))).toString());
     return counts;
 }
 
@@ -432,8 +431,8 @@ void TFrameManagerTest::occupationFollowsLinesDatesAndStatus_data()
                                        << QStringList{"2024-12-31", "2025-01-01"};
     // A stay that holds nights needs a check-out after its check-in (see
     // savesRefuseWhatCannotBeStored); a cancelled one holds none.
-    QTest::newRow("cancelled, check-out before check-in") << QDate(2024, 5, 4) << QDate(2024, 5, 1)
-                                                          << int(StatusCancel) << QStringList{};
+    QTest::newRow("cancelled, check-out before check-in")
+        << QDate(2024, 5, 4) << QDate(2024, 5, 1) << int(StatusCancel) << QStringList{};
     QTest::newRow("cancelled") << QDate(2024, 5, 1) << QDate(2024, 5, 4) << int(StatusCancel) << QStringList{};
     QTest::newRow("no show still holds") << QDate(2024, 5, 1) << QDate(2024, 5, 2) << int(StatusNoShow)
                                          << QStringList{"2024-05-01"};
@@ -483,7 +482,8 @@ void TFrameManagerTest::editsRewriteTheNightsThatChange_data()
     QTest::addColumn<QStringList>("nights"); // "room night guest rate"
 
     // Booked first: rooms 101 and 102 from 1 to 4 May, guest Old at 80.
-    const auto nights = [](const QStringList& rooms, const QDate& from, const QDate& to, const QString& what) {
+    const auto nights = [](const QStringList& rooms, const QDate& from, const QDate& to,
+                           const QString& what) {
         QStringList all;
         for (const QString& room : rooms) {
             for (QDate night = from; night < to; night = night.addDays(1))
@@ -494,8 +494,9 @@ void TFrameManagerTest::editsRewriteTheNightsThatChange_data()
     const QStringList both{"101", "102"};
     QTest::newRow("saved unchanged") << QDate(2024, 5, 1) << QDate(2024, 5, 4) << both << "Old" << 80.0
                                      << nights(both, QDate(2024, 5, 1), QDate(2024, 5, 4), "Old 80");
-    QTest::newRow("a day later, another guest") << QDate(2024, 5, 2) << QDate(2024, 5, 5) << both << "New" << 80.0
-                                                << nights(both, QDate(2024, 5, 2), QDate(2024, 5, 5), "New 80");
+    QTest::newRow("a day later, another guest")
+        << QDate(2024, 5, 2) << QDate(2024, 5, 5) << both << "New" << 80.0
+        << nights(both, QDate(2024, 5, 2), QDate(2024, 5, 5), "New 80");
     QTest::newRow("a night shorter") << QDate(2024, 5, 1) << QDate(2024, 5, 3) << both << "Old" << 80.0
                                      << nights(both, QDate(2024, 5, 1), QDate(2024, 5, 3), "Old 80");
     QTest::newRow("a new rate only") << QDate(2024, 5, 1) << QDate(2024, 5, 4) << both << "Old" << 95.5
@@ -539,10 +540,11 @@ void TFrameManagerTest::editsRewriteTheNightsThatChange()
         m.SaveReservationRoomGuests(lines, r);
     }
 
-    QSqlQuery query = m.OpenQuery(QStringLiteral("Select RoomID, %1, GuestName, Rate From RoomOccupation "
-                                                 "Where ReservationID = ?")
-                                      .arg(db.DataModule().Dialect().DateTimeText(QStringLiteral("BookTime"))),
-                                  {r.ID()});
+    QSqlQuery query =
+        m.OpenQuery(QStringLiteral("Select RoomID, %1, GuestName, Rate From RoomOccupation "
+                                   "Where ReservationID = ?")
+                        .arg(db.DataModule().Dialect().DateTimeText(QStringLiteral("BookTime"))),
+                    {r.ID()});
     QStringList stored;
     while (query.next()) {
         QString room;
@@ -570,54 +572,77 @@ void TFrameManagerTest::savesRefuseWhatCannotBeStored_data()
     const QString nul = QStringLiteral(" holds a NUL character, which cannot be stored.");
     // The editor's save of reservation R0001: room 101 from 1 to 3 January
     // 2030, breakfast on the 2nd; one value made wrong.
-    QTest::newRow("empty check-in") << "reservation" << "CheckInDate" << QVariant(QString())
+    QTest::newRow("empty check-in") << "reservation"
+                                    << "CheckInDate" << QVariant(QString())
                                     << "Check-in of reservation R0001 is not a date.";
-    QTest::newRow("check-in on 30 February") << "reservation" << "CheckInDate" << QVariant("2030-02-30")
-                                             << "Check-in of reservation R0001 is not a date.";
-    QTest::newRow("check-in at the 25th hour") << "reservation" << "CheckInDate" << QVariant("2030-01-01 25:00:00")
-                                               << "Check-in of reservation R0001 is not a date.";
-    QTest::newRow("check-in on the date 0") << "reservation" << "CheckInDate" << QVariant("1899-12-30")
-                                            << "Check-in of reservation R0001 is not a date.";
-    QTest::newRow("check-out in words") << "reservation" << "CheckOutDate" << QVariant("next week")
-                                        << "Check-out of reservation R0001 is not a date.";
-    QTest::newRow("check-out equals check-in") << "reservation" << "CheckOutDate" << QVariant("2030-01-01")
+    QTest::newRow("check-in on 30 February")
+        << "reservation"
+        << "CheckInDate" << QVariant("2030-02-30") << "Check-in of reservation R0001 is not a date.";
+    QTest::newRow("check-in at the 25th hour")
+        << "reservation"
+        << "CheckInDate" << QVariant("2030-01-01 25:00:00") << "Check-in of reservation R0001 is not a date.";
+    QTest::newRow("check-in on the date 0")
+        << "reservation"
+        << "CheckInDate" << QVariant("1899-12-30") << "Check-in of reservation R0001 is not a date.";
+    QTest::newRow("check-out in words")
+        << "reservation"
+        << "CheckOutDate" << QVariant("next week") << "Check-out of reservation R0001 is not a date.";
+    QTest::newRow("check-out equals check-in") << "reservation"
+                                               << "CheckOutDate" << QVariant("2030-01-01")
                                                << "Check-out of reservation R0001 is not after its check-in.";
-    QTest::newRow("check-out before check-in") << "reservation" << "CheckOutDate" << QVariant("2029-12-30")
+    QTest::newRow("check-out before check-in") << "reservation"
+                                               << "CheckOutDate" << QVariant("2029-12-30")
                                                << "Check-out of reservation R0001 is not after its check-in.";
-    QTest::newRow("final total NaN") << "reservation" << "FinalTotal" << nan
+    QTest::newRow("final total NaN") << "reservation"
+                                     << "FinalTotal" << nan
                                      << "Final total of reservation R0001 is not a number.";
-    QTest::newRow("paid minus infinity") << "reservation" << "Paid" << QVariant(-qInf())
-                                         << "Paid of reservation R0001 is not a number.";
-    QTest::newRow("NUL in a last name") << "reservation" << "LastName" << QVariant(WithNul("O", "Neil"))
-                                        << "Last name of reservation R0001" + nul;
-    QTest::newRow("room line rate infinite") << "room line" << "Rate" << inf
-                                             << "Rate of room 101 of reservation R0001 is not a number.";
-    QTest::newRow("NUL in a line's guest") << "room line" << "GuestName" << QVariant(WithNul("Ann", ""))
-                                           << "Guest name of room 101 of reservation R0001" + nul;
-    QTest::newRow("service line total NaN") << "service line" << "Total" << nan
-                                            << "Total of service Breakfast of the reservation is not a number.";
+    QTest::newRow("paid minus infinity")
+        << "reservation"
+        << "Paid" << QVariant(-qInf()) << "Paid of reservation R0001 is not a number.";
+    QTest::newRow("NUL in a last name")
+        << "reservation"
+        << "LastName" << QVariant(WithNul("O", "Neil")) << "Last name of reservation R0001" + nul;
+    QTest::newRow("room line rate infinite")
+        << "room line"
+        << "Rate" << inf << "Rate of room 101 of reservation R0001 is not a number.";
+    QTest::newRow("NUL in a line's guest")
+        << "room line"
+        << "GuestName" << QVariant(WithNul("Ann", "")) << "Guest name of room 101 of reservation R0001" + nul;
+    QTest::newRow("service line total NaN")
+        << "service line"
+        << "Total" << nan << "Total of service Breakfast of the reservation is not a number.";
     // Master data.
-    QTest::newRow("room rate NaN") << "room" << "Rate" << nan << "Rate of room 102 is not a number.";
-    QTest::newRow("NUL in a room's name") << "room" << "Name" << QVariant(WithNul("10", "2"))
-                                          << "Name of room 102" + nul;
-    QTest::newRow("room type rate infinite") << "room type" << "Rate" << inf
-                                             << "Rate of room type Suite is not a number.";
-    QTest::newRow("service rate NaN") << "service" << "Rate" << nan << "Rate of service Laundry is not a number.";
-    QTest::newRow("NUL in a service type") << "service" << "ServiceType" << QVariant(WithNul("Clean", "ing"))
-                                           << "Service type of service Laundry" + nul;
-    QTest::newRow("NUL in a user's phone") << "user" << "Phone" << QVariant(WithNul("555", "1234"))
-                                           << "Phone of user Clerk" + nul;
-    QTest::newRow("NUL in a service type entry") << "service type" << "Description" << QVariant(WithNul("", "x"))
-                                                 << "Description of service type Spa" + nul;
+    QTest::newRow("room rate NaN") << "room"
+                                   << "Rate" << nan << "Rate of room 102 is not a number.";
+    QTest::newRow("NUL in a room's name")
+        << "room"
+        << "Name" << QVariant(WithNul("10", "2")) << "Name of room 102" + nul;
+    QTest::newRow("room type rate infinite") << "room type"
+                                             << "Rate" << inf << "Rate of room type Suite is not a number.";
+    QTest::newRow("service rate NaN") << "service"
+                                      << "Rate" << nan << "Rate of service Laundry is not a number.";
+    QTest::newRow("NUL in a service type")
+        << "service"
+        << "ServiceType" << QVariant(WithNul("Clean", "ing")) << "Service type of service Laundry" + nul;
+    QTest::newRow("NUL in a user's phone")
+        << "user"
+        << "Phone" << QVariant(WithNul("555", "1234")) << "Phone of user Clerk" + nul;
+    QTest::newRow("NUL in a service type entry")
+        << "service type"
+        << "Description" << QVariant(WithNul("", "x")) << "Description of service type Spa" + nul;
     // Nights of room 101 added on their own, from 1 to 3 January 2030.
-    QTest::newRow("nights without a check-in") << "nights" << "CheckIn" << QVariant(QDate())
-                                               << "Check-in of the stay in room 101 is not a date.";
-    QTest::newRow("nights ending where they start") << "nights" << "CheckOut" << QVariant(QDate(2030, 1, 1))
-                                                    << "Check-out of the stay in room 101 is not after its check-in.";
-    QTest::newRow("nights at a NaN rate") << "nights" << "Rate" << nan
-                                          << "Rate of the stay in room 101 is not a number.";
-    QTest::newRow("NUL in the nights' guest") << "nights" << "GuestName" << QVariant(WithNul("Bo", ""))
-                                              << "Guest name of the stay in room 101" + nul;
+    QTest::newRow("nights without a check-in")
+        << "nights"
+        << "CheckIn" << QVariant(QDate()) << "Check-in of the stay in room 101 is not a date.";
+    QTest::newRow("nights ending where they start")
+        << "nights"
+        << "CheckOut" << QVariant(QDate(2030, 1, 1))
+        << "Check-out of the stay in room 101 is not after its check-in.";
+    QTest::newRow("nights at a NaN rate") << "nights"
+                                          << "Rate" << nan << "Rate of the stay in room 101 is not a number.";
+    QTest::newRow("NUL in the nights' guest")
+        << "nights"
+        << "GuestName" << QVariant(WithNul("Bo", "")) << "Guest name of the stay in room 101" + nul;
 }
 
 // Refused by the data manager itself, on both engines, with the field named
@@ -692,10 +717,10 @@ void TFrameManagerTest::savesRefuseWhatCannotBeStored()
             const auto pick = [&](const char* name, const QVariant& otherwise) {
                 return field == QLatin1String(name) ? value : otherwise;
             };
-            m.AddRoomOccupation(room.ID(), QStringLiteral("{RES}"),
-                                pick("CheckIn", QDate(2030, 1, 1)).toDate().startOfDay(),
-                                pick("CheckOut", QDate(2030, 1, 3)).toDate().startOfDay(),
-                                pick("GuestName", QStringLiteral("Guest")).toString(), pick("Rate", 80.0).toDouble());
+            m.AddRoomOccupation(
+                room.ID(), QStringLiteral("{RES}"), pick("CheckIn", QDate(2030, 1, 1)).toDate().startOfDay(),
+                pick("CheckOut", QDate(2030, 1, 3)).toDate().startOfDay(),
+                pick("GuestName", QStringLiteral("Guest")).toString(), pick("Rate", 80.0).toDouble());
         }
         QFAIL("the save was not refused");
     } catch (const EDatabaseError& error) {
