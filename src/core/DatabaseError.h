@@ -28,3 +28,12 @@ class EDuplicateKey : public EDatabaseError
 public:
     using EDatabaseError::EDatabaseError;
 };
+
+// A write that the engine gave up because another desk's change stood in its
+// way (a deadlock, a serialization failure, a lock not granted in time); the
+// engine dropped the transaction, so nothing of it is stored.
+class EWriteConflict : public EDatabaseError
+{
+public:
+    using EDatabaseError::EDatabaseError;
+};

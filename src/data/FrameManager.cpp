@@ -5,10 +5,13 @@
 #include "core/PasswordHash.h"
 #include "core/tmStr.h"
 #include "data/MainDataModule.h"
+#include "data/RecordChecks.h"
 #include "data/TransactionGuard.h"
 
 #include <QHash>
 #include <QSqlRecord>
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -31,6 +34,18 @@ QDate OrZeroDate(const QDate& day)
 double RoundedToCents(double value)
 {
     return tmStr::FloatToSqlText(value).toDouble();
+}
+
+// The select list of a record family: its columns by name, date-times read
+// as text through the dialect, so that no time zone enters on the way back.
+template <class R> QString ColumnsOf(const TSqlDialect& dialect)
+{
+    QStringList columns;
+    for (const TField<R>& field : R::Fields()) {
+        const QString column = QLatin1String(field.Name);
+        columns << (field.Date == EDateKind::None ? column : dialect.DateTimeText(column));
+    }
+    return columns.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -264,6 +279,7 @@ bool TFrameManager::UserExists(const QString& id, const QString& name)
 // before a password change must not undo it.
 void TFrameManager::SaveUser(TSysUser& user)
 {
+    RecordChecks::CheckRecord(user);
     if (!user.ID().isEmpty() &&
         m_dataModule.RunCommand(QStringLiteral("Update SysUser Set Name = ?, Code = ?, Phone = ?, Status = ?, "
                                                "RoleID = ? Where IsDelete = 0 And ID = ?"),
@@ -306,6 +322,7 @@ bool TFrameManager::LookupExists(const QString& id, int lookupId, const QString&
 
 void TFrameManager::SaveLookup(TLookup& lookup)
 {
+    RecordChecks::CheckRecord(lookup);
     SaveRow("Lookup", lookup, false);
 }
 
@@ -319,7 +336,8 @@ void TFrameManager::DeleteLookup(const QString& id)
 
 void TFrameManager::GetRoomTypes(TRoomTypeList& list, const QString& filter)
 {
-    QString statement = QStringLiteral("Select * From RoomType Where IsDelete = 0 ");
+    QString statement = QStringLiteral("Select %1 From RoomType Where IsDelete = 0 ")
+                            .arg(ColumnsOf<TRoomType>(m_dataModule.Dialect()));
     QVariantList values;
     const QString trimmed = filter.trimmed();
     if (!trimmed.isEmpty()) {
@@ -341,6 +359,7 @@ bool TFrameManager::RoomTypeExists(const QString& id, const QString& name)
 
 void TFrameManager::SaveRoomType(TRoomType& roomType)
 {
+    RecordChecks::CheckRecord(roomType);
     TTransactionGuard transaction(*this);
     roomType.SetUpdateTime(CurrentStamp());
     SaveRow("RoomType", roomType, true);
@@ -364,7 +383,8 @@ void TFrameManager::GetRooms(TRoomList& list, const QString& filter, const QStri
                              const QDate& firstNight, const QDate& checkOut, const TReservationRoomGuestList* lines)
 {
     const TSqlDialect& dialect = m_dataModule.Dialect();
-    QString statement = QStringLiteral("Select * From Room Where IsDelete = 0 ");
+    QString statement =
+        QStringLiteral("Select %1 From Room Where IsDelete = 0 ").arg(ColumnsOf<TRoom>(dialect));
     QVariantList values;
 
     const QString trimmed = filter.trimmed();
@@ -407,6 +427,7 @@ bool TFrameManager::RoomExists(const QString& id, const QString& name)
 
 void TFrameManager::SaveRoom(TRoom& room)
 {
+    RecordChecks::CheckRecord(room);
     room.SetUpdateTime(CurrentStamp());
     SaveRow("Room", room, true);
 }
@@ -426,7 +447,8 @@ bool TFrameManager::DeleteRoom(const QString& id)
 void TFrameManager::GetServices(TServiceList& list, const QString& filter)
 {
     const TSqlDialect& dialect = m_dataModule.Dialect();
-    QString statement = QStringLiteral("Select * From Service Where IsDelete = 0 ");
+    QString statement =
+        QStringLiteral("Select %1 From Service Where IsDelete = 0 ").arg(ColumnsOf<TService>(dialect));
     QVariantList values;
     const QString trimmed = filter.trimmed();
     if (!trimmed.isEmpty()) {
@@ -450,6 +472,7 @@ bool TFrameManager::ServiceExists(const QString& id, const QString& name)
 
 void TFrameManager::SaveService(TService& service)
 {
+    RecordChecks::CheckRecord(service);
     service.SetUpdateTime(CurrentStamp());
     SaveRow("Service", service, true);
 }
@@ -465,15 +488,17 @@ void TFrameManager::DeleteService(const QString& id)
 void TFrameManager::GetReservations(TReservationList& list, const QDate& first, const QDate& last)
 {
     QSqlQuery query = OpenQuery(
-        QStringLiteral("Select * From Reservation Where IsDelete = 0 And (BookTime Between ? And ?)"),
+        QStringLiteral("Select %1 From Reservation Where IsDelete = 0 And (BookTime Between ? And ?)")
+            .arg(ColumnsOf<TReservation>(m_dataModule.Dialect())),
         {DayStart(first), DayEnd(last)});
     FillList(list, query);
 }
 
 bool TFrameManager::GetReservation(TReservation& reservation, const QString& id)
 {
-    QSqlQuery query =
-        OpenQuery(QStringLiteral("Select * From Reservation Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+    QSqlQuery query = OpenQuery(QStringLiteral("Select %1 From Reservation Where IsDelete = 0 And ID = ?")
+                                    .arg(ColumnsOf<TReservation>(m_dataModule.Dialect())),
+                                {TextValue(id)});
     if (!query.next())
         return false;
     reservation.LoadFromDataSet(query.record());
@@ -482,6 +507,7 @@ bool TFrameManager::GetReservation(TReservation& reservation, const QString& id)
 
 void TFrameManager::SaveReservation(TReservation& reservation)
 {
+    RecordChecks::CheckRecord(reservation);
     TTransactionGuard transaction(*this);
     reservation.SetUpdateTime(CurrentStamp());
     SaveRow("Reservation", reservation, true);
@@ -499,16 +525,18 @@ void TFrameManager::DeleteReservation(const QString& id)
 void TFrameManager::GetReservationRoomGuests(TReservationRoomGuestList& list, const QString& reservationId)
 {
     QSqlQuery query = OpenQuery(
-        QStringLiteral("Select * From ReservationRoomGuest Where IsDelete = 0 And ReservationID = ?"),
+        QStringLiteral("Select %1 From ReservationRoomGuest Where IsDelete = 0 And ReservationID = ?")
+            .arg(ColumnsOf<TReservationRoomGuest>(m_dataModule.Dialect())),
         {TextValue(reservationId)});
     FillList(list, query);
 }
 
 void TFrameManager::GetReservationServices(TReservationServiceList& list, const QString& reservationId)
 {
-    QSqlQuery query = OpenQuery(
-        QStringLiteral("Select * From ReservationService Where IsDelete = 0 And ReservationID = ?"),
-        {TextValue(reservationId)});
+    QSqlQuery query =
+        OpenQuery(QStringLiteral("Select %1 From ReservationService Where IsDelete = 0 And ReservationID = ?")
+                      .arg(ColumnsOf<TReservationService>(m_dataModule.Dialect())),
+                  {TextValue(reservationId)});
     FillList(list, query);
 }
 
@@ -517,26 +545,33 @@ void TFrameManager::GetReservationServices(TReservationServiceList& list, const 
 // nights refuses the whole save.
 void TFrameManager::SaveReservationRoomGuests(TReservationRoomGuestList& lines, const TReservation& reservation)
 {
-    TTransactionGuard transaction(*this);
-    const QVariant reservationId = TextValue(reservation.ID());
-    ExecuteCommand(QStringLiteral("Delete From ReservationRoomGuest Where ReservationID = ?"), {reservationId});
-    ExecuteCommand(QStringLiteral("Delete From RoomOccupation Where ReservationID = ?"), {reservationId});
+    // Refused before anything is written: a stay without dates would book
+    // nights from the date 0 on.
+    const bool holdsNights = reservation.Status() != StatusCancel && lines.Count() > 0;
+    const RecordChecks::TStay stay = holdsNights ? RecordChecks::StayOf(reservation) : RecordChecks::TStay{};
+    for (int i = 0; i < lines.Count(); ++i)
+        RecordChecks::CheckRecord(*lines.Items(i), reservation);
 
-    const QDate firstNight = tmStr::SqlTextToDateTime(reservation.CheckInDate()).date();
-    const QDate end = tmStr::SqlTextToDateTime(reservation.CheckOutDate()).date();
+    TTransactionGuard transaction(*this);
+    ExecuteCommand(QStringLiteral("Delete From ReservationRoomGuest Where ReservationID = ?"),
+                   {TextValue(reservation.ID())});
+    std::vector<TNight> nights;
     for (int i = 0; i < lines.Count(); ++i) {
         TReservationRoomGuest* line = lines.Items(i);
         line->SetReservationID(reservation.ID());
         SaveRow("ReservationRoomGuest", *line, true);
-        if (reservation.Status() != StatusCancel)
-            InsertOccupation(line->RoomID(), line->Room(), reservation.ID(), firstNight, end,
-                             line->GuestName(), line->Rate());
+        for (QDate night = stay.FirstNight; holdsNights && night < stay.End; night = night.addDays(1))
+            nights.push_back(
+                {line->RoomID(), night, line->Room(), line->GuestName(), line->Rate(), QVariant()});
     }
+    WriteNights(reservation.ID(), std::move(nights));
     AnnounceReservationChange(reservation.ID());
 }
 
 void TFrameManager::SaveReservationServices(TReservationServiceList& lines, const QString& reservationId)
 {
+    for (int i = 0; i < lines.Count(); ++i)
+        RecordChecks::CheckRecord(*lines.Items(i));
     TTransactionGuard transaction(*this);
     ExecuteCommand(QStringLiteral("Delete From ReservationService Where ReservationID = ?"),
                    {TextValue(reservationId)});
@@ -551,8 +586,14 @@ void TFrameManager::SaveReservationServices(TReservationServiceList& lines, cons
 void TFrameManager::AddRoomOccupation(const QString& roomId, const QString& reservationId, const QDateTime& checkIn,
                                       const QDateTime& checkOut, const QString& guestName, double rate)
 {
+    const QString roomName = RoomNameOf(roomId);
+    const QString subject = QStringLiteral("the stay in room ") + roomName;
+    const RecordChecks::TStay stay = RecordChecks::StayOf(checkIn.date(), checkOut.date(), subject);
+    RecordChecks::CheckText(guestName, QStringLiteral("Guest name"), subject);
+    RecordChecks::CheckText(reservationId, QStringLiteral("Reservation ID"), subject);
+    RecordChecks::CheckNumber(rate, QStringLiteral("Rate"), subject);
     TTransactionGuard transaction(*this);
-    InsertOccupation(roomId, QString(), reservationId, checkIn.date(), checkOut.date(), guestName, rate);
+    InsertOccupation(roomId, roomName, reservationId, stay.FirstNight, stay.End, guestName, rate);
     AnnounceReservationChange(reservationId);
 }
 
@@ -583,18 +624,89 @@ void TFrameManager::InsertOccupation(const QString& roomId, const QString& roomN
 {
     if (!firstNight.isValid() || !end.isValid() || end <= firstNight)
         return;
-    const QString statement = QStringLiteral("Insert Into RoomOccupation(RoomID, BookTime, ReservationID, "
-                                             "GuestName, Rate, IsDelete) Values(?, ?, ?, ?, ?, 0)");
-    const QVariant cents = RoundedToCents(rate);
-    for (QDate night = firstNight; night < end; night = night.addDays(1)) {
-        try {
-            m_dataModule.RunCommand(statement, {TextValue(roomId), DayStart(night), TextValue(reservationId),
-                                     TextValue(guestName), cents});
-        } catch (const EDuplicateKey&) {
-            const QString name = roomName.isEmpty() ? RoomNameOf(roomId) : roomName;
-            throw EDatabaseError(QStringLiteral("Room %1 is already booked for the night of %2.")
-                                     .arg(name, tmStr::DateToSqlText(night)));
+    for (QDate night = firstNight; night < end; night = night.addDays(1))
+        InsertNight(reservationId, {roomId, night, roomName, guestName, rate, QVariant()});
+}
+
+// Makes the reservation's stored nights the wanted ones: a night kept where
+// room and night stay (its guest and rate brought up to date), deleted or
+// inserted where they change. Every desk writes in one order, room ID then
+// night, deletes and inserts alike: two desks after nights of the same rooms
+// then wait for one another in turn, where in any other order each could
+// hold a night that the other waits for (a deadlock, which the server ends
+// by failing one of them).
+void TFrameManager::WriteNights(const QString& reservationId, std::vector<TNight> wanted)
+{
+    const TSqlDialect& dialect = m_dataModule.Dialect();
+    std::vector<TNight> stored;
+    {
+        QSqlQuery query = OpenQuery(QStringLiteral("Select RoomID, %1, GuestName, Rate From RoomOccupation "
+                                                   "Where ReservationID = ?")
+                                        .arg(dialect.DateTimeText(QStringLiteral("BookTime"))),
+                                    {TextValue(reservationId)});
+        while (query.next()) {
+            const QString time = query.value(1).toString();
+            stored.push_back({query.value(0).toString(), tmStr::DatePrefix(time), QString(),
+                              query.value(2).toString(), query.value(3).toDouble(), time});
         }
+    }
+    const auto before = [](const TNight& a, const TNight& b) {
+        return std::tie(a.RoomID, a.Night) < std::tie(b.RoomID, b.Night);
+    };
+    std::sort(stored.begin(), stored.end(), before);
+    std::sort(wanted.begin(), wanted.end(), before);
+    // A room on two lines would hold its nights twice.
+    const auto twice =
+        std::adjacent_find(wanted.begin(), wanted.end(),
+                           [&](const TNight& a, const TNight& b) { return !before(a, b) && !before(b, a); });
+    if (twice != wanted.end())
+        throw EDatabaseError(QStringLiteral("Room %1 is already booked for the night of %2.")
+                                 .arg(twice->RoomName.isEmpty() ? RoomNameOf(twice->RoomID) : twice->RoomName,
+                                      tmStr::DateToSqlText(twice->Night)));
+
+    auto old = stored.cbegin();
+    auto next = wanted.cbegin();
+    while (old != stored.cend() || next != wanted.cend()) {
+        if (next == wanted.cend() || (old != stored.cend() && before(*old, *next))) {
+            m_dataModule.RunCommand(
+                QStringLiteral("Delete From RoomOccupation Where RoomID = ? And BookTime = ? "
+                               "And ReservationID = ?"),
+                {TextValue(old->RoomID), old->StoredTime, TextValue(reservationId)});
+            ++old;
+        } else if (old == stored.cend() || before(*next, *old)) {
+            InsertNight(reservationId, *next);
+            ++next;
+        } else {
+            if (old->GuestName != next->GuestName || RoundedToCents(old->Rate) != RoundedToCents(next->Rate))
+                m_dataModule.RunCommand(
+                    QStringLiteral("Update RoomOccupation Set GuestName = ?, Rate = ? "
+                                   "Where RoomID = ? And BookTime = ? And ReservationID = ?"),
+                    {TextValue(next->GuestName), RoundedToCents(next->Rate), TextValue(old->RoomID),
+                     old->StoredTime, TextValue(reservationId)});
+            ++old;
+            ++next;
+        }
+    }
+}
+
+// A night another desk holds, committed or still in its save, is refused by
+// name; so is one whose wait the server broke off to end a deadlock.
+void TFrameManager::InsertNight(const QString& reservationId, const TNight& night)
+{
+    const auto booked = [&] {
+        const QString name = night.RoomName.isEmpty() ? RoomNameOf(night.RoomID) : night.RoomName;
+        return EDatabaseError(QStringLiteral("Room %1 is already booked for the night of %2.")
+                                  .arg(name, tmStr::DateToSqlText(night.Night)));
+    };
+    try {
+        m_dataModule.RunCommand(QStringLiteral("Insert Into RoomOccupation(RoomID, BookTime, ReservationID, "
+                                               "GuestName, Rate, IsDelete) Values(?, ?, ?, ?, ?, 0)"),
+                                {TextValue(night.RoomID), DayStart(night.Night), TextValue(reservationId),
+                                 TextValue(night.GuestName), RoundedToCents(night.Rate)});
+    } catch (const EDuplicateKey&) {
+        throw booked();
+    } catch (const EWriteConflict&) {
+        throw booked();
     }
 }
 

@@ -15,8 +15,9 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QString>
-#include <functional>
 #include <QVariantList>
+#include <functional>
+#include <vector>
 
 class TMainDataModule;
 
@@ -127,6 +128,18 @@ private:
     void InsertOccupation(const QString& roomId, const QString& roomName,
                           const QString& reservationId, const QDate& firstNight, const QDate& end,
                           const QString& guestName, double rate);
+    // One room night of a reservation (a RoomOccupation row).
+    struct TNight
+    {
+        QString RoomID;
+        QDate Night;
+        QString RoomName;
+        QString GuestName;
+        double Rate = 0.0;
+        QVariant StoredTime; // BookTime as stored, for a night read back
+    };
+    void WriteNights(const QString& reservationId, std::vector<TNight> wanted);
+    void InsertNight(const QString& reservationId, const TNight& night);
     QString RoomNameOf(const QString& roomId);
     void AnnounceReservationChange(const QString& reservationId);
     QVariant DayStart(const QDate& day) const;

@@ -28,6 +28,9 @@ QString EngineText(const QSqlError& error)
     return text.isEmpty() ? error.text().trimmed() : text;
 }
 
+const QString kWriteConflict =
+    QStringLiteral("The database was busy with another desk's change; nothing was saved. Please try again.");
+
 bool BeginsTransaction(const QString& statement)
 {
     return statement.startsWith(QLatin1String("Begin"), Qt::CaseInsensitive) ||
@@ -249,6 +252,10 @@ void TMainDataModule::Run(QSqlQuery& query, const QString& statement, const QVar
             throw EDuplicateKey(message);
         if (m_dialect->IsBusy(error))
             throw EDatabaseError(kBusy);
+        // The engine's own words ("deadlock detected") mean nothing at a desk;
+        // the transaction guard rolls back whatever the save had written.
+        if (m_dialect->IsWriteConflict(error))
+            throw EWriteConflict(kWriteConflict);
         throw EDatabaseError(message);
     }
 }

@@ -46,20 +46,38 @@ void TPostgresDialect::RemoveStorage(const TConnectionSettings&) const
 
 bool TPostgresDialect::AfterOpen(QSqlDatabase& db, QString* why) const
 {
+    // Dates travel as zone-free text both ways; the session's zone is fixed
+    // all the same, so that no conversion the server might make depends on
+    // its own zone setting or the desk's.
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("Set client_encoding To 'UTF8'"))) {
-        if (why)
-            *why = query.lastError().text();
-        return false;
+    for (const char* statement : {"Set client_encoding To 'UTF8'", "Set TimeZone To 'UTC'"}) {
+        if (!query.exec(QLatin1String(statement))) {
+            if (why)
+                *why = query.lastError().text();
+            return false;
+        }
     }
     return true;
 }
 
+// Text, not a QDateTime: the driver would send a local QDateTime as a UTC
+// moment, which the timestamp column turns back with the server's zone, so a
+// desk in another zone than the server's would store another day. Quoted text
+// takes the column's type in the statement.
 QVariant TPostgresDialect::DateTimeValue(const QDateTime& moment) const
 {
-    if (!moment.isValid())
-        return QVariant(QMetaType::fromType<QDateTime>());
-    return moment;
+    const QString text = WallClockText(moment);
+    if (text.isEmpty())
+        return QVariant(QMetaType::fromType<QString>());
+    return text;
+}
+
+// The driver would read a timestamp as a local QDateTime, which does not
+// exist for a time that the desk's zone skips (midnight, in some zones, on
+// the day daylight-saving time begins).
+QString TPostgresDialect::DateTimeText(const QString& column) const
+{
+    return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS') As %1").arg(column);
 }
 
 QString TPostgresDialect::TextEquals(const QString& column) const
@@ -97,6 +115,13 @@ QString TPostgresDialect::BeginSnapshotStatement() const
 bool TPostgresDialect::IsUniqueViolation(const QSqlError& error) const
 {
     return error.nativeErrorCode() == QLatin1String("23505");
+}
+
+bool TPostgresDialect::IsWriteConflict(const QSqlError& error) const
+{
+    // 40P01 deadlock detected, 40001 serialization failure, 55P03 lock not available.
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("40P01") || code == QLatin1String("40001") || code == QLatin1String("55P03");
 }
 
 bool TPostgresDialect::IsConnectionLost(const QSqlError& error) const

@@ -14,6 +14,7 @@ public:
     void RemoveStorage(const TConnectionSettings& settings) const override;
     bool AfterOpen(QSqlDatabase& db, QString* why) const override;
     QVariant DateTimeValue(const QDateTime& moment) const override;
+    QString DateTimeText(const QString& column) const override;
     QString TextEquals(const QString& column) const override;
     QString TextLike(const QString& column) const override;
     QString TextOrder(const QString& column) const override;
@@ -21,6 +22,7 @@ public:
     QString BeginTransactionStatement() const override;
     QString BeginSnapshotStatement() const override;
     bool IsUniqueViolation(const QSqlError& error) const override;
+    bool IsWriteConflict(const QSqlError& error) const override;
     bool IsConnectionLost(const QSqlError& error) const override;
     bool IsBusy(const QSqlError& error) const override;
     QString ColumnType(EColumnKind kind) const override;

@@ -13,3 +13,15 @@ std::unique_ptr<TSqlDialect> TSqlDialect::Create(TConnectionSettings::EEngine en
     }
     return nullptr;
 }
+
+QString TSqlDialect::WallClockText(const QDateTime& moment)
+{
+    // The fields, not the moment: a local moment in a daylight-saving gap is
+    // invalid, yet its day and time are what the desk meant.
+    const QDate day = moment.date();
+    if (!day.isValid())
+        return QString();
+    const QTime time = moment.time().isValid() ? moment.time() : QTime(0, 0);
+    return day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+           time.toString(QStringLiteral("HH:mm:ss"));
+}

@@ -39,8 +39,17 @@ public:
     // Runs once after the connection opened (session settings, functions).
     virtual bool AfterOpen(QSqlDatabase& db, QString* why) const = 0;
 
-    // The value to bind for a date-time column; an invalid moment binds NULL.
+    // The value to bind for a date-time column: the moment's own calendar day
+    // and wall-clock time, with no time zone in it, so that every desk stores
+    // the same day whatever its zone or the server's. A moment without a date
+    // binds NULL; one that its desk's zone skips (a daylight-saving gap)
+    // still binds its day and time.
     virtual QVariant DateTimeValue(const QDateTime& moment) const = 0;
+
+    // A select term that reads a date-time column as "yyyy-mm-dd hh:mm:ss"
+    // text under the column's own name: read as text, the value takes no zone
+    // on its way to the desk either.
+    virtual QString DateTimeText(const QString& column) const = 0;
 
     // Case-insensitive comparisons (for every letter, not only ASCII) of a
     // column with one bound value: "col = ?" and "col Like ?". A user's % and _
@@ -63,6 +72,11 @@ public:
 
     // Whether an error is a unique-key violation (by the engine's native code).
     virtual bool IsUniqueViolation(const QSqlError& error) const = 0;
+
+    // Whether an error says that another connection's change stood in the way
+    // (a deadlock, a serialization failure, a lock not granted in time); the
+    // statement and its transaction were given up (by the engine's native code).
+    virtual bool IsWriteConflict(const QSqlError& error) const = 0;
 
     // Whether an error says the engine ended the connection (by its native code).
     virtual bool IsConnectionLost(const QSqlError& error) const = 0;
@@ -87,4 +101,9 @@ public:
         Q_UNUSED(version);
         return QString();
     }
+
+protected:
+    // "yyyy-mm-dd hh:mm:ss" of the moment's date and time fields as they stand;
+    // empty without a date. A null time counts as midnight.
+    static QString WallClockText(const QDateTime& moment);
 };

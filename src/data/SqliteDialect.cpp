@@ -1,7 +1,5 @@
 #include "data/SqliteDialect.h"
 
-#include "core/tmStr.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -109,9 +107,15 @@ bool TSqliteDialect::AfterOpen(QSqlDatabase& db, QString* why) const
 
 QVariant TSqliteDialect::DateTimeValue(const QDateTime& moment) const
 {
-    if (!moment.isValid())
+    const QString text = WallClockText(moment);
+    if (text.isEmpty())
         return QVariant(QMetaType::fromType<QString>());
-    return tmStr::DateTimeToStampText(moment);
+    return text;
+}
+
+QString TSqliteDialect::DateTimeText(const QString& column) const
+{
+    return column; // stored as that text already
 }
 
 QString TSqliteDialect::TextEquals(const QString& column) const
@@ -162,6 +166,15 @@ bool TSqliteDialect::IsBusy(const QSqlError& error) const
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     return ok && (code & 0xff) == SQLITE_BUSY;
+}
+
+bool TSqliteDialect::IsWriteConflict(const QSqlError& error) const
+{
+    // SQLITE_LOCKED with its extended codes: a table locked within this
+    // process. A lock held by another program (SQLITE_BUSY) is IsBusy's.
+    bool ok = false;
+    const int primary = error.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && primary == SQLITE_LOCKED;
 }
 
 bool TSqliteDialect::IsUniqueViolation(const QSqlError& error) const

@@ -6,14 +6,20 @@
 //   REFUSED <night> <message>  the save was refused (room taken)
 //   NUMBER <n>                 a running number taken
 //   SAVED                      the edited reservation was saved
+//   STAY <in> <out> <times>    a reservation as read back after its save:
+//                              check-in, check-out, its services' times
 //   ERROR <message>            anything else that failed
 // It exits with 0 when it reached its end, whatever the outcomes.
 //
 //   desk (--file FILE | --database NAME) --start FILE --action ACTION ...
-//   book:   --room NAME --first yyyy-MM-dd --nights K --guest NAME
+//   book:   --room NAME[,NAME...] --first yyyy-MM-dd --nights K --guest NAME
+//           (one reservation a night, with a line per room in the order given)
+//           [--step PREFIX]  each night waits for the file PREFIX<k>, k from 0
 //   number: --name COUNTER --count K
 //   edit:   --reservation ID --checkout yyyy-MM-dd --last-name NAME --again FILE
-// The server comes from KAVREL_TEST_PG, as in the tests.
+//   resave: --reservation ID --count K   (opened and saved unchanged K times)
+// The server comes from KAVREL_TEST_PG, as in the tests; the desk's clock
+// runs in whatever time zone TZ names.
 
 #include "core/DatabaseError.h"
 #include "core/tmStr.h"
@@ -45,9 +51,9 @@ void WaitForFile(const QString& fileName)
         QThread::msleep(2);
 }
 
-// A new reservation of one room for one night, as the editor's OK saves it:
+// A new reservation of some rooms for one night, as the editor's OK saves it:
 // the number taken first, then header, lines and services in one transaction.
-void BookNight(TFrameManager& manager, const TRoom& room, const QDate& night, const QString& guest)
+void BookNight(TFrameManager& manager, const QList<TRoom>& rooms, const QDate& night, const QString& guest)
 {
     TReservation reservation;
     reservation.SetCode(QStringLiteral("D%1").arg(manager.IncNameCount(QStringLiteral("Reservation")), 4, 10,
@@ -57,24 +63,30 @@ void BookNight(TFrameManager& manager, const TRoom& room, const QDate& night, co
     reservation.SetCheckOutDate(tmStr::DateToSqlText(night.addDays(1)));
     reservation.SetBookTime(tmStr::DateToSqlText(QDate::currentDate()));
     reservation.SetLastName(guest);
-    THotel(manager).Save(reservation, {room}, guest);
+    THotel(manager).Save(reservation, rooms, guest);
 }
 
 int Book(TFrameManager& manager, const QCommandLineParser& args)
 {
-    TRoomList rooms;
-    manager.GetRooms(rooms, args.value(QStringLiteral("room")));
-    if (rooms.Count() != 1) {
-        Say(QStringLiteral("ERROR no room %1").arg(args.value(QStringLiteral("room"))));
-        return 0;
+    QList<TRoom> rooms;
+    for (const QString& name : args.value(QStringLiteral("room")).split(QLatin1Char(','))) {
+        TRoomList found;
+        manager.GetRooms(found, name);
+        if (found.Count() != 1) {
+            Say(QStringLiteral("ERROR no room %1").arg(name));
+            return 0;
+        }
+        rooms << *found.Items(0);
     }
     const QDate first = QDate::fromString(args.value(QStringLiteral("first")), Qt::ISODate);
     const int nights = args.value(QStringLiteral("nights")).toInt();
     for (int i = 0; i < nights; ++i) {
+        if (args.isSet(QStringLiteral("step")))
+            WaitForFile(args.value(QStringLiteral("step")) + QString::number(i));
         const QDate night = first.addDays(i);
         const QString day = tmStr::DateToSqlText(night);
         try {
-            BookNight(manager, *rooms.Items(0), night, args.value(QStringLiteral("guest")));
+            BookNight(manager, rooms, night, args.value(QStringLiteral("guest")));
             Say(QStringLiteral("BOOKED ") + day);
         } catch (const EDatabaseError& error) {
             const QString message = error.Message();
@@ -130,14 +142,53 @@ int Edit(TFrameManager& manager, const QCommandLineParser& args)
     return 0;
 }
 
+// The editor opened on a stored reservation and closed with OK, nothing
+// changed, again and again; each time the desk reads it back and says what
+// it reads.
+int Resave(TFrameManager& manager, const QCommandLineParser& args)
+{
+    const QString id = args.value(QStringLiteral("reservation"));
+    const int count = args.value(QStringLiteral("count")).toInt();
+    for (int i = 0; i < count; ++i) {
+        try {
+            TReservation reservation;
+            if (!manager.GetReservation(reservation, id))
+                throw EDatabaseError(QStringLiteral("no reservation"));
+            TReservationRoomGuestList lines;
+            manager.GetReservationRoomGuests(lines, id);
+            TReservationServiceList services;
+            manager.GetReservationServices(services, id);
+            {
+                TTransactionGuard transaction(manager);
+                manager.SaveReservation(reservation);
+                manager.SaveReservationRoomGuests(lines, reservation);
+                manager.SaveReservationServices(services, id);
+            }
+            TReservation stored;
+            manager.GetReservation(stored, id);
+            TReservationServiceList storedServices;
+            manager.GetReservationServices(storedServices, id);
+            QStringList times;
+            for (int k = 0; k < storedServices.Count(); ++k)
+                times << storedServices.Items(k)->ServiceTime();
+            times.sort();
+            Say(QStringLiteral("STAY %1 %2 %3")
+                    .arg(stored.CheckInDate(), stored.CheckOutDate(), times.join(QLatin1Char(','))));
+        } catch (const EDatabaseError& error) {
+            Say(QStringLiteral("ERROR ") + error.Message());
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser args;
-    for (const char* name : {"file", "database", "start", "action", "room", "first", "nights", "guest", "name", "count",
-                             "reservation", "checkout", "last-name", "again"})
+    for (const char* name : {"file", "database", "start", "action", "room", "first", "nights", "guest",
+                             "name", "count", "reservation", "checkout", "last-name", "again", "step"})
         args.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     args.process(app);
 
@@ -160,6 +211,8 @@ int main(int argc, char* argv[])
             return Number(manager, args);
         if (action == QLatin1String("edit"))
             return Edit(manager, args);
+        if (action == QLatin1String("resave"))
+            return Resave(manager, args);
         Say(QStringLiteral("ERROR unknown action ") + action);
     } catch (const std::exception& error) {
         Say(QStringLiteral("ERROR ") + QString::fromUtf8(error.what()));

@@ -25,6 +25,40 @@ QStringList NamesOf(const List& list)
     return names;
 }
 
+// Sets one property of a record by its column name.
+template <class R> void SetField(R& record, const QString& column, const QVariant& value)
+{
+    for (const TField<R>& field : R::Fields()) {
+        if (column != QLatin1String(field.Name))
+            continue;
+        if (auto text = std::get_if<QString R::*>(&field.Member))
+            record.*(*text) = value.toString();
+        else if (auto number = std::get_if<double R::*>(&field.Member))
+            record.*(*number) = value.toDouble();
+        else
+            record.*(std::get<int R::*>(field.Member)) = value.toInt();
+        return;
+    }
+    throw std::invalid_argument("no such column: " + column.toStdString());
+}
+
+// Rows per table: what a refused save must leave as it was.
+QStringList RowCounts(TTestDatabase& db)
+{
+    QStringList counts;
+    for (const char* table : {"SysUser", "Lookup", "RoomType", "Room", "Service", "Reservation",
+                              "ReservationRoomGuest", "ReservationService", "RoomOccupation"})
+        counts << QStringLiteral("%1 %2").arg(
+            QLatin1String(table),
+            db.Scalar(QStringLiteral("Select Count(*) From %1").arg(QLatin1String(table))).toString());
+    return counts;
+}
+
+QString WithNul(const char* before, const char* after)
+{
+    return QLatin1String(before) + QChar(0) + QLatin1String(after);
+}
+
 } // namespace
 
 class TFrameManagerTest : public QObject
@@ -50,6 +84,10 @@ private Q_SLOTS:
 
     void occupationFollowsLinesDatesAndStatus_data();
     void occupationFollowsLinesDatesAndStatus();
+    void editsRewriteTheNightsThatChange_data();
+    void editsRewriteTheNightsThatChange();
+    void savesRefuseWhatCannotBeStored_data();
+    void savesRefuseWhatCannotBeStored();
     void cancelThenConfirmWritesOccupationAgain();
     void doubleBookingIsRefusedAndWritesNothing();
     void failedSaveLeavesTheStoredReservationIntact();
@@ -393,10 +431,10 @@ void TFrameManagerTest::occupationFollowsLinesDatesAndStatus_data()
                                   << QStringList{"2024-05-01", "2024-05-02", "2024-05-03"};
     QTest::newRow("across a year end") << QDate(2024, 12, 31) << QDate(2025, 1, 2) << int(StatusCheckIn)
                                        << QStringList{"2024-12-31", "2025-01-01"};
-    QTest::newRow("check-out equals check-in") << QDate(2024, 5, 1) << QDate(2024, 5, 1) << int(StatusPending)
-                                               << QStringList{};
-    QTest::newRow("check-out before check-in") << QDate(2024, 5, 4) << QDate(2024, 5, 1) << int(StatusPending)
-                                               << QStringList{};
+    // A stay that holds nights needs a check-out after its check-in (see
+    // savesRefuseWhatCannotBeStored); a cancelled one holds none.
+    QTest::newRow("cancelled, check-out before check-in")
+        << QDate(2024, 5, 4) << QDate(2024, 5, 1) << int(StatusCancel) << QStringList{};
     QTest::newRow("cancelled") << QDate(2024, 5, 1) << QDate(2024, 5, 4) << int(StatusCancel) << QStringList{};
     QTest::newRow("no show still holds") << QDate(2024, 5, 1) << QDate(2024, 5, 2) << int(StatusNoShow)
                                          << QStringList{"2024-05-01"};
@@ -434,6 +472,264 @@ void TFrameManagerTest::occupationFollowsLinesDatesAndStatus()
     db.Manager().GetReservationRoomGuests(lines, r.ID());
     QCOMPARE(lines.Count(), 2);
     QCOMPARE(lines.Items(0)->ReservationID(), r.ID());
+}
+
+void TFrameManagerTest::editsRewriteTheNightsThatChange_data()
+{
+    QTest::addColumn<QDate>("checkIn");
+    QTest::addColumn<QDate>("checkOut");
+    QTest::addColumn<QStringList>("rooms");
+    QTest::addColumn<QString>("guest");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QStringList>("nights"); // "room night guest rate"
+
+    // Booked first: rooms 101 and 102 from 1 to 4 May, guest Old at 80.
+    const auto nights = [](const QStringList& rooms, const QDate& from, const QDate& to,
+                           const QString& what) {
+        QStringList all;
+        for (const QString& room : rooms) {
+            for (QDate night = from; night < to; night = night.addDays(1))
+                all << QStringLiteral("%1 %2 %3").arg(room, THotel::Day(night), what);
+        }
+        return all;
+    };
+    const QStringList both{"101", "102"};
+    QTest::newRow("saved unchanged") << QDate(2024, 5, 1) << QDate(2024, 5, 4) << both << "Old" << 80.0
+                                     << nights(both, QDate(2024, 5, 1), QDate(2024, 5, 4), "Old 80");
+    QTest::newRow("a day later, another guest")
+        << QDate(2024, 5, 2) << QDate(2024, 5, 5) << both << "New" << 80.0
+        << nights(both, QDate(2024, 5, 2), QDate(2024, 5, 5), "New 80");
+    QTest::newRow("a night shorter") << QDate(2024, 5, 1) << QDate(2024, 5, 3) << both << "Old" << 80.0
+                                     << nights(both, QDate(2024, 5, 1), QDate(2024, 5, 3), "Old 80");
+    QTest::newRow("a new rate only") << QDate(2024, 5, 1) << QDate(2024, 5, 4) << both << "Old" << 95.5
+                                     << nights(both, QDate(2024, 5, 1), QDate(2024, 5, 4), "Old 95.5");
+    QTest::newRow("room 102 swapped for 103")
+        << QDate(2024, 5, 1) << QDate(2024, 5, 4) << QStringList{"103", "101"} << "Old" << 80.0
+        << nights({"101", "103"}, QDate(2024, 5, 1), QDate(2024, 5, 4), "Old 80");
+}
+
+// The editor's OK on a booked stay: whatever changed, the stored nights are
+// the stay's, each with its line's guest and rate.
+void TFrameManagerTest::editsRewriteTheNightsThatChange()
+{
+    QFETCH(QDate, checkIn);
+    QFETCH(QDate, checkOut);
+    QFETCH(QStringList, rooms);
+    QFETCH(QString, guest);
+    QFETCH(double, rate);
+    QFETCH(QStringList, nights);
+
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    const TRoomType type = hotel.RoomType(QStringLiteral("Standard"), 80);
+    QHash<QString, TRoom> byName;
+    for (const char* name : {"101", "102", "103"})
+        byName.insert(QLatin1String(name), hotel.Room(QLatin1String(name), type));
+    TReservation r = hotel.Book({byName["101"], byName["102"]}, QDate(2024, 5, 1), QDate(2024, 5, 4),
+                                StatusConfirmed, QStringLiteral("Old"));
+
+    r.SetCheckInDate(THotel::Day(checkIn));
+    r.SetCheckOutDate(THotel::Day(checkOut));
+    TReservationRoomGuestList lines;
+    for (const QString& room : rooms) {
+        lines.Add(THotel::Line(byName[room], guest));
+        lines.Items(lines.Count() - 1)->SetRate(rate);
+    }
+    {
+        TTransactionGuard transaction(m);
+        m.SaveReservation(r);
+        m.SaveReservationRoomGuests(lines, r);
+    }
+
+    QSqlQuery query =
+        m.OpenQuery(QStringLiteral("Select RoomID, %1, GuestName, Rate From RoomOccupation "
+                                   "Where ReservationID = ?")
+                        .arg(db.DataModule().Dialect().DateTimeText(QStringLiteral("BookTime"))),
+                    {r.ID()});
+    QStringList stored;
+    while (query.next()) {
+        QString room;
+        for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
+            if (it.value().ID() == query.value(0).toString())
+                room = it.key();
+        }
+        stored << QStringLiteral("%1 %2 %3 %4")
+                      .arg(room, query.value(1).toString().left(10), query.value(2).toString())
+                      .arg(query.value(3).toDouble());
+    }
+    stored.sort();
+    QCOMPARE(stored, nights);
+}
+
+void TFrameManagerTest::savesRefuseWhatCannotBeStored_data()
+{
+    QTest::addColumn<QString>("kind"); // what is saved
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("message");
+
+    const QVariant nan(qQNaN());
+    const QVariant inf(qInf());
+    const QString nul = QStringLiteral(" holds a NUL character, which cannot be stored.");
+    // The editor's save of reservation R0001: room 101 from 1 to 3 January
+    // 2030, breakfast on the 2nd; one value made wrong.
+    QTest::newRow("empty check-in") << "reservation"
+                                    << "CheckInDate" << QVariant(QString())
+                                    << "Check-in of reservation R0001 is not a date.";
+    QTest::newRow("check-in on 30 February")
+        << "reservation"
+        << "CheckInDate" << QVariant("2030-02-30") << "Check-in of reservation R0001 is not a date.";
+    QTest::newRow("check-in at the 25th hour")
+        << "reservation"
+        << "CheckInDate" << QVariant("2030-01-01 25:00:00") << "Check-in of reservation R0001 is not a date.";
+    QTest::newRow("check-in on the date 0")
+        << "reservation"
+        << "CheckInDate" << QVariant("1899-12-30") << "Check-in of reservation R0001 is not a date.";
+    QTest::newRow("check-out in words")
+        << "reservation"
+        << "CheckOutDate" << QVariant("next week") << "Check-out of reservation R0001 is not a date.";
+    QTest::newRow("check-out equals check-in") << "reservation"
+                                               << "CheckOutDate" << QVariant("2030-01-01")
+                                               << "Check-out of reservation R0001 is not after its check-in.";
+    QTest::newRow("check-out before check-in") << "reservation"
+                                               << "CheckOutDate" << QVariant("2029-12-30")
+                                               << "Check-out of reservation R0001 is not after its check-in.";
+    QTest::newRow("final total NaN") << "reservation"
+                                     << "FinalTotal" << nan
+                                     << "Final total of reservation R0001 is not a number.";
+    QTest::newRow("paid minus infinity")
+        << "reservation"
+        << "Paid" << QVariant(-qInf()) << "Paid of reservation R0001 is not a number.";
+    QTest::newRow("NUL in a last name")
+        << "reservation"
+        << "LastName" << QVariant(WithNul("O", "Neil")) << "Last name of reservation R0001" + nul;
+    QTest::newRow("room line rate infinite")
+        << "room line"
+        << "Rate" << inf << "Rate of room 101 of reservation R0001 is not a number.";
+    QTest::newRow("NUL in a line's guest")
+        << "room line"
+        << "GuestName" << QVariant(WithNul("Ann", "")) << "Guest name of room 101 of reservation R0001" + nul;
+    QTest::newRow("service line total NaN")
+        << "service line"
+        << "Total" << nan << "Total of service Breakfast of the reservation is not a number.";
+    // Master data.
+    QTest::newRow("room rate NaN") << "room"
+                                   << "Rate" << nan << "Rate of room 102 is not a number.";
+    QTest::newRow("NUL in a room's name")
+        << "room"
+        << "Name" << QVariant(WithNul("10", "2")) << "Name of room 102" + nul;
+    QTest::newRow("room type rate infinite") << "room type"
+                                             << "Rate" << inf << "Rate of room type Suite is not a number.";
+    QTest::newRow("service rate NaN") << "service"
+                                      << "Rate" << nan << "Rate of service Laundry is not a number.";
+    QTest::newRow("NUL in a service type")
+        << "service"
+        << "ServiceType" << QVariant(WithNul("Clean", "ing")) << "Service type of service Laundry" + nul;
+    QTest::newRow("NUL in a user's phone")
+        << "user"
+        << "Phone" << QVariant(WithNul("555", "1234")) << "Phone of user Clerk" + nul;
+    QTest::newRow("NUL in a service type entry")
+        << "service type"
+        << "Description" << QVariant(WithNul("", "x")) << "Description of service type Spa" + nul;
+    // Nights of room 101 added on their own, from 1 to 3 January 2030.
+    QTest::newRow("nights without a check-in")
+        << "nights"
+        << "CheckIn" << QVariant(QDate()) << "Check-in of the stay in room 101 is not a date.";
+    QTest::newRow("nights ending where they start")
+        << "nights"
+        << "CheckOut" << QVariant(QDate(2030, 1, 1))
+        << "Check-out of the stay in room 101 is not after its check-in.";
+    QTest::newRow("nights at a NaN rate") << "nights"
+                                          << "Rate" << nan << "Rate of the stay in room 101 is not a number.";
+    QTest::newRow("NUL in the nights' guest")
+        << "nights"
+        << "GuestName" << QVariant(WithNul("Bo", "")) << "Guest name of the stay in room 101" + nul;
+}
+
+// Refused by the data manager itself, on both engines, with the field named
+// and nothing written: whatever an editor or an import hands it.
+void TFrameManagerTest::savesRefuseWhatCannotBeStored()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(QString, message);
+
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    const TRoomType type = hotel.RoomType(QStringLiteral("Standard"), 80);
+    const TRoom room = hotel.Room(QStringLiteral("101"), type);
+    const TService breakfast = hotel.Service(QStringLiteral("Breakfast"), 12);
+    const QStringList before = RowCounts(db);
+
+    try {
+        if (kind == QLatin1String("reservation") || kind == QLatin1String("room line") ||
+            kind == QLatin1String("service line")) {
+            TReservation r;
+            r.SetCode(QStringLiteral("R0001"));
+            r.SetStatus(StatusConfirmed);
+            r.SetCheckInDate(QStringLiteral("2030-01-01"));
+            r.SetCheckOutDate(QStringLiteral("2030-01-03"));
+            TReservationRoomGuestList lines;
+            lines.Add(THotel::Line(room, QStringLiteral("Guest")));
+            TReservationServiceList services;
+            services.Add(NewServiceLine(breakfast, 2, QStringLiteral("2030-01-02")));
+            if (kind == QLatin1String("reservation"))
+                SetField(r, field, value);
+            else if (kind == QLatin1String("room line"))
+                SetField(*lines.Items(0), field, value);
+            else
+                SetField(*services.Items(0), field, value);
+            TTransactionGuard transaction(m);
+            m.SaveReservation(r);
+            m.SaveReservationRoomGuests(lines, r);
+            m.SaveReservationServices(services, r.ID());
+        } else if (kind == QLatin1String("room")) {
+            TRoom added;
+            added.SetName(QStringLiteral("102"));
+            added.SetRoomTypeID(type.ID());
+            added.SetRate(80);
+            SetField(added, field, value);
+            m.SaveRoom(added);
+        } else if (kind == QLatin1String("room type")) {
+            TRoomType added;
+            added.SetName(QStringLiteral("Suite"));
+            SetField(added, field, value);
+            m.SaveRoomType(added);
+        } else if (kind == QLatin1String("service")) {
+            TService added;
+            added.SetName(QStringLiteral("Laundry"));
+            added.SetServiceType(QStringLiteral("Cleaning"));
+            SetField(added, field, value);
+            m.SaveService(added);
+        } else if (kind == QLatin1String("user")) {
+            TSysUser added;
+            added.SetName(QStringLiteral("Clerk"));
+            SetField(added, field, value);
+            m.SaveUser(added);
+        } else if (kind == QLatin1String("service type")) {
+            TLookup added;
+            added.SetName(QStringLiteral("Spa"));
+            added.SetLookupID(LookupServiceType);
+            SetField(added, field, value);
+            m.SaveLookup(added);
+        } else {
+            const auto pick = [&](const char* name, const QVariant& otherwise) {
+                return field == QLatin1String(name) ? value : otherwise;
+            };
+            m.AddRoomOccupation(
+                room.ID(), QStringLiteral("{RES}"), pick("CheckIn", QDate(2030, 1, 1)).toDate().startOfDay(),
+                pick("CheckOut", QDate(2030, 1, 3)).toDate().startOfDay(),
+                pick("GuestName", QStringLiteral("Guest")).toString(), pick("Rate", 80.0).toDouble());
+        }
+        QFAIL("the save was not refused");
+    } catch (const EDatabaseError& error) {
+        QCOMPARE(error.Message(), message);
+    }
+    QCOMPARE(RowCounts(db), before);
+    QVERIFY(m.HasRooms()); // the connection goes on
 }
 
 void TFrameManagerTest::cancelThenConfirmWritesOccupationAgain()
