@@ -8,7 +8,19 @@
 namespace {
 const QString kDefaultDatabaseName = QStringLiteral("BDB.mdb");
 const QString kAppSubFolder = QStringLiteral("Tamrix/KavrelApp/");
+
+// Set once at start-up, before any path is asked for.
+QString& DatabaseFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
 } // namespace
+
+void SetDatabaseFolderOverride(const QString& folder)
+{
+    DatabaseFolderOverride() = WithTrailingSeparator(folder);
+}
 
 QString WithTrailingSeparator(const QString& folder)
 {
@@ -39,6 +51,8 @@ QString GetCommonDocumentsFolder()
 
 QString GetDatabaseFolder()
 {
+    if (!DatabaseFolderOverride().isEmpty())
+        return DatabaseFolderOverride();
     const QString installIni = QCoreApplication::applicationDirPath() + QStringLiteral("/Install.ini");
     QSettings install(installIni, QSettings::IniFormat);
     const QString folder = install.value(QStringLiteral("Install/DBFolder")).toString().trimmed();

@@ -15,8 +15,16 @@
 // session's XDG_DATA_DIRS says; elsewhere the first shared data location.
 QString GetCommonDocumentsFolder();
 
-// The database folder, always ending with a separator.
+// The database folder, always ending with a separator: the folder of this
+// run's override when one is set, else the one "Install.ini" names.
 QString GetDatabaseFolder();
+
+// Makes the given folder the database folder of this run only (the command
+// line's --database-folder), without touching "Install.ini"; an empty folder
+// gives the choice back to "Install.ini". Every path of the database and its
+// settings follows from GetDatabaseFolder(), so this is the one place a run
+// can point elsewhere. Callers check the folder first (TConnectionSettings).
+void SetDatabaseFolderOverride(const QString& folder);
 
 // GetDatabaseFolder() followed by "Config.ini".
 QString GetConfigFileName();

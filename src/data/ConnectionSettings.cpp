@@ -4,7 +4,15 @@
 #include "core/PathUtils.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStringList>
+
+namespace {
+// libpq's modes, weakest first; "allow" is left out, as it tries without TLS first.
+const QStringList kSslModes{QStringLiteral("disable"), QStringLiteral("prefer"), QStringLiteral("require"),
+                            QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+} // namespace
 
 TConnectionSettings TConnectionSettings::FromProgramRules()
 {
@@ -33,6 +41,33 @@ TConnectionSettings TConnectionSettings::FromDatabaseFolder(const QString& folde
     settings.Database = config.value(QStringLiteral("Database")).toString().trimmed();
     settings.User = config.value(QStringLiteral("User")).toString().trimmed();
     settings.Password = config.value(QStringLiteral("Password")).toString();
+    const QString sslMode = config.value(QStringLiteral("SslMode")).toString().trimmed();
+    settings.SslMode = sslMode.isEmpty() ? QStringLiteral("require") : sslMode.toLower();
+    if (!kSslModes.contains(settings.SslMode)) {
+        throw EDatabaseError(QStringLiteral("Unknown SslMode \"%1\" in Config.ini (%2); the modes are %3.")
+                                 .arg(sslMode, QDir::toNativeSeparators(configFile),
+                                      kSslModes.join(QStringLiteral(", "))));
+    }
+    return settings;
+}
+
+TConnectionSettings TConnectionSettings::UseDatabaseFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (folder.trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("No database folder is given."));
+    if (!info.exists())
+        throw EDatabaseError(QStringLiteral("The database folder %1 does not exist.").arg(shown));
+    if (!info.isDir())
+        throw EDatabaseError(QStringLiteral("%1 is not a folder.").arg(shown));
+    const QString absolute = WithTrailingSeparator(QDir::cleanPath(info.absoluteFilePath()));
+    TConnectionSettings settings = FromDatabaseFolder(absolute);
+    if (settings.Engine == EEngine::SQLite && !QFileInfo(settings.DatabaseFile).isFile()) {
+        throw EDatabaseError(QStringLiteral("The folder %1 holds no database: there is no %2 in it.")
+                                 .arg(shown, QFileInfo(settings.DatabaseFile).fileName()));
+    }
+    SetDatabaseFolderOverride(absolute);
     return settings;
 }
 

@@ -28,7 +28,11 @@ bool TPostgresDialect::Prepare(QSqlDatabase& db, const TConnectionSettings& sett
     // An empty password lets the client library use its own password file.
     if (!settings.Password.isEmpty())
         db.setPassword(settings.Password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=kavrel"));
+    QString options = QStringLiteral("connect_timeout=5;application_name=kavrel");
+    // Without a mode of its own the client library's default applies (PGSSLMODE, else "prefer").
+    if (!settings.SslMode.isEmpty())
+        options += QStringLiteral(";sslmode=") + settings.SslMode;
+    db.setConnectOptions(options);
     return true;
 }
 

@@ -8,9 +8,11 @@
 #include "shell/LoginFrm.h"
 #include "shell/MainFrm.h"
 #include "shell/SingleInstanceGuard.h"
+#include "widgets/AppConstants.h"
 #include "widgets/AppGlobals.h"
 #include "widgets/DialogUtils.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QWidget>
 #include <cstdio>
@@ -50,7 +52,89 @@ void BringRunningCopyForward()
     window->activateWindow();
 }
 
+// The names every part of Qt reads: settings, the version, the desktop entry.
+void SetProgramIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Tamrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Kavrel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KAVREL_VERSION));
+}
+
+// argv as text, every argument as the terminal gave it.
+QStringList ArgumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 } // namespace
+
+TCommandLine::TCommandLine()
+    : m_help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and stop.")),
+      m_version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version and stop.")),
+      m_databaseFolder(QStringLiteral("database-folder"),
+                       QStringLiteral("Open the database of DIR (its Config.ini and database file) for this run, "
+                                      "instead of the folder Install.ini names; Install.ini stays as it is."),
+                       QStringLiteral("DIR"))
+{
+    m_parser.setApplicationDescription(ApplicationTitle());
+    m_parser.addOption(m_help);
+    m_parser.addOption(m_version);
+    m_parser.addOption(m_databaseFolder);
+}
+
+bool TCommandLine::Parse(const QStringList& arguments)
+{
+    if (!m_parser.parse(arguments))
+        return false;
+    // The program opens no files given loose: a stray word is most likely a
+    // folder that lacks its option, and must not be ignored.
+    if (!m_parser.positionalArguments().isEmpty())
+        return false;
+    return true;
+}
+
+bool TCommandLine::HelpAsked() const
+{
+    return m_parser.isSet(m_help);
+}
+
+bool TCommandLine::VersionAsked() const
+{
+    return m_parser.isSet(m_version);
+}
+
+bool TCommandLine::DatabaseFolderGiven() const
+{
+    return m_parser.isSet(m_databaseFolder);
+}
+
+QString TCommandLine::DatabaseFolder() const
+{
+    return m_parser.value(m_databaseFolder);
+}
+
+QString TCommandLine::ErrorText() const
+{
+    const QString error = m_parser.errorText();
+    if (!error.isEmpty())
+        return error;
+    if (!m_parser.positionalArguments().isEmpty())
+        return QStringLiteral("Unexpected argument '%1'.").arg(m_parser.positionalArguments().constFirst());
+    return QString();
+}
+
+QString TCommandLine::HelpText() const
+{
+    return m_parser.helpText();
+}
+
+QString TCommandLine::VersionText()
+{
+    return ApplicationTitle() + QLatin1Char(' ') + QStringLiteral(KAVREL_VERSION);
+}
 
 TStartupOptions TStartupOptions::FromProgramRules()
 {
@@ -98,10 +182,39 @@ QIcon ProgramIcon()
 
 int RunKavrel(int argc, char* argv[])
 {
+    // --help and --version answer before any window exists, so they work on
+    // a machine without a display. Qt's own options are unknown to this first
+    // reading; the second one, after QApplication took them out, judges the rest.
+    {
+        TCommandLine early;
+        early.Parse(ArgumentsOf(argc, argv));
+        if (early.VersionAsked() || early.HelpAsked()) {
+            const QCoreApplication textOnly(argc, argv);
+            SetProgramIdentity();
+            const QString text = early.VersionAsked() ? TCommandLine::VersionText() + QLatin1Char('\n')
+                                                      : early.HelpText();
+            std::fputs(qPrintable(text), stdout);
+            return 0;
+        }
+    }
+
     TKavrelApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Tamrix"));
-    QApplication::setApplicationName(QStringLiteral("Kavrel"));
-    QApplication::setApplicationVersion(QStringLiteral(KAVREL_VERSION));
+    SetProgramIdentity();
+    TCommandLine commandLine;
+    if (!commandLine.Parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "kavrel: %s\nTry 'kavrel --help'.\n", qPrintable(commandLine.ErrorText()));
+        return 2;
+    }
+    // The folder is checked before anything else starts: a mistyped one ends
+    // the run with its reason rather than open the usual hotel.
+    if (commandLine.DatabaseFolderGiven()) {
+        try {
+            TConnectionSettings::UseDatabaseFolder(commandLine.DatabaseFolder());
+        } catch (const EDatabaseError& error) {
+            std::fprintf(stderr, "kavrel: %s\n", qPrintable(error.Message()));
+            return 1;
+        }
+    }
     // The window manager groups the window with its menu entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.tamrix.Kavrel"));
     QApplication::setWindowIcon(ProgramIcon());

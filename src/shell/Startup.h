@@ -3,8 +3,11 @@
 #include "data/ConnectionSettings.h"
 #include "shell/SectionCatalog.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TMainDataModule;
@@ -51,6 +54,35 @@ private:
     TStartupOptions m_options;
     std::unique_ptr<TMainForm> m_mainForm;
     std::unique_ptr<TMainDataModule> m_dataModule;
+};
+
+// The program's command line: --help, --version, --database-folder DIR.
+class TCommandLine
+{
+public:
+    TCommandLine();
+
+    // False when the arguments hold an unknown option or lack a value;
+    // ErrorText() then says which. Given the arguments as QApplication leaves
+    // them (its own options, -platform and the like, taken out); before the
+    // application object exists only HelpAsked() and VersionAsked() count.
+    bool Parse(const QStringList& arguments);
+
+    bool HelpAsked() const;
+    bool VersionAsked() const;
+    bool DatabaseFolderGiven() const; // even with an empty value, which is an error
+    QString DatabaseFolder() const;
+    QString ErrorText() const;
+    QString HelpText() const;
+
+    // "Hotel Reservation System 0.1.0": the title and the build's version.
+    static QString VersionText();
+
+private:
+    QCommandLineParser m_parser;
+    QCommandLineOption m_help;
+    QCommandLineOption m_version;
+    QCommandLineOption m_databaseFolder;
 };
 
 // The whole program: title, single-instance guard, formats, the session, and

@@ -10,6 +10,9 @@
 #include "core/tmStr.h"
 #include "data/ConnectionSettings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
@@ -22,6 +25,7 @@ class TstConversions : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_workingFolder = QDir::currentPath(); }
     void cleanup();
 
     void dateToSqlText_data();
@@ -54,12 +58,21 @@ private slots:
     void configFileLiesInDatabaseFolder();
     void connectionFromConfig_data();
     void connectionFromConfig();
+    void databaseFolderOverride_data();
+    void databaseFolderOverride();
+
+private:
+    QString m_workingFolder;
 };
 
 void TstConversions::cleanup()
 {
     // Some rows switch the regional settings; the next case starts neutral.
     QLocale::setDefault(QLocale::c());
+    // Some cases point the run at a folder of their own, some change the
+    // working folder; the next case starts from the program's own rules.
+    SetDatabaseFolderOverride(QString());
+    QDir::setCurrent(m_workingFolder);
 }
 
 // ---------------------------------------------------------------- tmStr
@@ -457,21 +470,37 @@ void TstConversions::configFileLiesInDatabaseFolder()
 void TstConversions::connectionFromConfig_data()
 {
     // "Config.ini" as written (empty: no file); what the program connects to:
-    // the file name in the folder, host:port/database, or the word the error names.
+    // the file name in the folder, host:port/database and the TLS mode, or the
+    // start of the error, which names the value.
     QTest::addColumn<QString>("iniText");
     QTest::addColumn<QString>("expectedEngine"); // "SQLite", "PostgreSQL" or "error"
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("expectedSslMode");
 
-    QTest::newRow("no file") << "" << "SQLite" << "BDB.mdb";
-    QTest::newRow("no engine") << "[Config]\nDBName=Hotel.mdb\n" << "SQLite" << "Hotel.mdb";
-    QTest::newRow("empty engine") << "[Config]\nEngine=\n" << "SQLite" << "BDB.mdb";
-    QTest::newRow("SQLite named") << "[Config]\nEngine= sqlite \nDBName=Hotel.mdb\n" << "SQLite" << "Hotel.mdb";
+    QTest::newRow("no file") << "" << "SQLite" << "BDB.mdb" << "";
+    QTest::newRow("no engine") << "[Config]\nDBName=Hotel.mdb\n" << "SQLite" << "Hotel.mdb" << "";
+    QTest::newRow("empty engine") << "[Config]\nEngine=\n" << "SQLite" << "BDB.mdb" << "";
+    QTest::newRow("SQLite named") << "[Config]\nEngine= sqlite \nDBName=Hotel.mdb\n" << "SQLite" << "Hotel.mdb" << "";
+    QTest::newRow("SQLite ignores SslMode") << "[Config]\nSslMode=bogus\n" << "SQLite" << "BDB.mdb" << "";
     QTest::newRow("server") << "[Config]\nEngine=PostgreSQL\nHost=10.0.0.5\nPort=5433\nDatabase=hotel\n"
-                            << "PostgreSQL" << "10.0.0.5:5433/hotel";
+                            << "PostgreSQL" << "10.0.0.5:5433/hotel" << "require";
     QTest::newRow("server, other case, defaults") << "[Config]\nEngine=postgresql\nDatabase=hotel\n"
-                                                  << "PostgreSQL" << "localhost:5432/hotel";
-    QTest::newRow("unknown engine") << "[Config]\nEngine=Oracle\nHost=10.0.0.5\n" << "error" << "\"Oracle\"";
-    QTest::newRow("misspelt server") << "[Config]\nEngine=Postgres\nDatabase=hotel\n" << "error" << "\"Postgres\"";
+                                                  << "PostgreSQL" << "localhost:5432/hotel" << "require";
+    QTest::newRow("server, TLS checked") << "[Config]\nEngine=PostgreSQL\nDatabase=hotel\nSslMode=verify-full\n"
+                                         << "PostgreSQL" << "localhost:5432/hotel" << "verify-full";
+    QTest::newRow("server, TLS off in capitals") << "[Config]\nEngine=PostgreSQL\nDatabase=hotel\nSslMode= Disable\n"
+                                                 << "PostgreSQL" << "localhost:5432/hotel" << "disable";
+    QTest::newRow("server, empty SslMode") << "[Config]\nEngine=PostgreSQL\nDatabase=hotel\nSslMode=\n"
+                                           << "PostgreSQL" << "localhost:5432/hotel" << "require";
+    QTest::newRow("unknown engine") << "[Config]\nEngine=Oracle\nHost=10.0.0.5\n" << "error"
+                                    << "Unknown database engine \"Oracle\"" << "";
+    QTest::newRow("misspelt server") << "[Config]\nEngine=Postgres\nDatabase=hotel\n" << "error"
+                                     << "Unknown database engine \"Postgres\"" << "";
+    // "allow" tries without TLS first: not offered.
+    QTest::newRow("SslMode allow") << "[Config]\nEngine=PostgreSQL\nDatabase=hotel\nSslMode=allow\n" << "error"
+                                   << "Unknown SslMode \"allow\"" << "";
+    QTest::newRow("SslMode yes") << "[Config]\nEngine=PostgreSQL\nDatabase=hotel\nSslMode=yes\n" << "error"
+                                 << "Unknown SslMode \"yes\"" << "";
 }
 
 void TstConversions::connectionFromConfig()
@@ -479,6 +508,7 @@ void TstConversions::connectionFromConfig()
     QFETCH(QString, iniText);
     QFETCH(QString, expectedEngine);
     QFETCH(QString, expected);
+    QFETCH(QString, expectedSslMode);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString folder = WithTrailingSeparator(dir.path());
@@ -491,10 +521,9 @@ void TstConversions::connectionFromConfig()
     if (expectedEngine == QLatin1String("error")) {
         try {
             TConnectionSettings::FromDatabaseFolder(folder);
-            QFAIL("an unknown engine fell back to some database");
+            QFAIL("a wrong value fell back to some connection");
         } catch (const EDatabaseError& error) {
-            QVERIFY2(error.Message().startsWith(QStringLiteral("Unknown database engine ") + expected),
-                     qPrintable(error.Message()));
+            QVERIFY2(error.Message().startsWith(expected), qPrintable(error.Message()));
             QVERIFY2(error.Message().contains(folder + QStringLiteral("Config.ini")), qPrintable(error.Message()));
         }
         return;
@@ -506,6 +535,91 @@ void TstConversions::connectionFromConfig()
     } else {
         QCOMPARE(settings.Engine, TConnectionSettings::EEngine::PostgreSQL);
         QCOMPARE(settings.Describe(), expected);
+    }
+    QCOMPARE(settings.SslMode, expectedSslMode);
+}
+
+void TstConversions::databaseFolderOverride_data()
+{
+    // What the folder holds ("" nothing; "file": a plain file in place of the
+    // folder), how it is named, and what comes of it: the database file the
+    // run opens, or the start of the error.
+    QTest::addColumn<QStringList>("contents"); // names of files made in the folder, "Config.ini=TEXT" with text
+    QTest::addColumn<QString>("given");        // "abs", "rel" (from the working folder), "missing", "file", "empty"
+    QTest::addColumn<QString>("expected");     // file name in the folder, "server", or "error:..."
+
+    QTest::newRow("usual database") << QStringList{"BDB.mdb"} << "abs" << "BDB.mdb";
+    QTest::newRow("relative to the working folder") << QStringList{"BDB.mdb"} << "rel" << "BDB.mdb";
+    QTest::newRow("Config.ini names the file")
+        << QStringList{"Config.ini=[Config]\nDBName=Second.mdb\n", "Second.mdb", "BDB.mdb"} << "abs" << "Second.mdb";
+    QTest::newRow("Config.ini names a server") << QStringList{"Config.ini=[Config]\nEngine=PostgreSQL\nDatabase=h\n"}
+                                               << "abs" << "server";
+    QTest::newRow("empty folder") << QStringList{} << "abs" << "error:The folder %1 holds no database: there is no BDB.mdb";
+    QTest::newRow("named file is missing") << QStringList{"Config.ini=[Config]\nDBName=Second.mdb\n", "BDB.mdb"}
+                                           << "abs" << "error:The folder %1 holds no database: there is no Second.mdb";
+    QTest::newRow("folder does not exist") << QStringList{} << "missing"
+                                           << "error:The database folder %1 does not exist.";
+    QTest::newRow("a file, not a folder") << QStringList{} << "file" << "error:%1 is not a folder.";
+    QTest::newRow("empty name") << QStringList{} << "empty" << "error:No database folder is given.";
+    QTest::newRow("unknown engine") << QStringList{"Config.ini=[Config]\nEngine=Access\n", "BDB.mdb"} << "abs"
+                                    << "error:Unknown database engine \"Access\"";
+}
+
+void TstConversions::databaseFolderOverride()
+{
+    QFETCH(QStringList, contents);
+    QFETCH(QString, given);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = WithTrailingSeparator(dir.path());
+    for (const QString& item : contents) {
+        QFile file(folder + item.section(QLatin1Char('='), 0, 0));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(item.section(QLatin1Char('='), 1).toUtf8());
+    }
+    QString argument = dir.path();
+    QString named = dir.path(); // as the message shows it
+    if (given == QLatin1String("rel")) {
+        QVERIFY(QDir::setCurrent(QFileInfo(dir.path()).absolutePath()));
+        argument = QFileInfo(dir.path()).fileName();
+    } else if (given == QLatin1String("missing")) {
+        argument = named = dir.filePath(QStringLiteral("Nothing"));
+    } else if (given == QLatin1String("file")) {
+        argument = named = dir.filePath(QStringLiteral("BDB.mdb"));
+        QFile file(argument);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (given == QLatin1String("empty")) {
+        argument.clear();
+    }
+    const QString before = GetDatabaseFolder();
+
+    if (expected.startsWith(QLatin1String("error:"))) {
+        try {
+            TConnectionSettings::UseDatabaseFolder(argument);
+            QFAIL("a folder without a database was taken");
+        } catch (const EDatabaseError& error) {
+            QString start = expected.mid(6);
+            if (start.contains(QLatin1String("%1")))
+                start = start.arg(named);
+            QVERIFY2(error.Message().startsWith(start), qPrintable(error.Message() + " / " + start));
+        }
+        // Nothing changed: the run still opens what it opened before.
+        QCOMPARE(GetDatabaseFolder(), before);
+        return;
+    }
+
+    const TConnectionSettings settings = TConnectionSettings::UseDatabaseFolder(argument);
+    // The folder holds the run's database and settings, and is no override of
+    // a later run: Install.ini is untouched.
+    QCOMPARE(GetDatabaseFolder(), folder);
+    QCOMPARE(GetConfigFileName(), folder + QStringLiteral("Config.ini"));
+    QCOMPARE(TConnectionSettings::FromProgramRules().Describe(), settings.Describe());
+    if (expected == QLatin1String("server")) {
+        QCOMPARE(settings.Engine, TConnectionSettings::EEngine::PostgreSQL);
+    } else {
+        QCOMPARE(settings.Engine, TConnectionSettings::EEngine::SQLite);
+        QCOMPARE(settings.DatabaseFile, folder + expected);
     }
 }
 
