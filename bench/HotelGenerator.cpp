@@ -2,7 +2,6 @@
 
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
-#include "data/TransactionGuard.h"
 
 #include <QRandomGenerator>
 #include <memory>
@@ -15,7 +14,6 @@ THotelFigures GenerateHotel(TFrameManager& manager, const THotelShape& shape)
 
     TRoomList rooms;
     {
-        TTransactionGuard transaction(manager);
         const int typeCount = 4;
         std::vector<TRoomType> types(typeCount);
         for (int t = 0; t < typeCount; ++t) {
@@ -55,7 +53,6 @@ THotelFigures GenerateHotel(TFrameManager& manager, const THotelShape& shape)
 
     bool more = true;
     while (more) {
-        TTransactionGuard transaction(manager); // one pass over the rooms
         more = false;
         for (int r = 0; r < rooms.Count(); ++r) {
             const QDate checkIn = freeFrom[r].addDays(random.bounded(0, 2 * meanGap + 1));
@@ -103,9 +100,7 @@ THotelFigures GenerateHotel(TFrameManager& manager, const THotelShape& shape)
             reservation.SetFinalTotal(reservation.Total());
             reservation.SetPaid(reservation.FinalTotal());
 
-            manager.SaveReservation(reservation);
-            manager.SaveReservationRoomGuests(lines, reservation);
-            manager.SaveReservationServices(serviceLines, reservation.ID());
+            manager.SaveReservationWithLines(reservation, lines, serviceLines);
             ++figures.Reservations;
         }
     }

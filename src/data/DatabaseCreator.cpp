@@ -4,7 +4,6 @@
 #include "core/Md5Utils.h"
 #include "data/FrameManager.h"
 #include "data/MainDataModule.h"
-#include "data/TransactionGuard.h"
 #include "records/LookupDSClasses.h"
 #include "records/ReservationDSClasses.h"
 #include "records/ReservationRoomGuestDSClasses.h"

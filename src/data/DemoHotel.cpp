@@ -1,7 +1,6 @@
 #include "core/tmStr.h"
 #include "data/DatabaseCreator.h"
 #include "data/FrameManager.h"
-#include "data/TransactionGuard.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -189,9 +188,6 @@ void AddDemoHotel(TFrameManager& manager)
         reservation.SetPaid(status == StatusCheckOut ? reservation.FinalTotal() : (i % 2 ? 50.0 : 0.0));
         reservation.SetBalance(reservation.FinalTotal() - reservation.Paid());
 
-        TTransactionGuard transaction(manager);
-        manager.SaveReservation(reservation);
-        manager.SaveReservationRoomGuests(lines, reservation);
-        manager.SaveReservationServices(serviceLines, reservation.ID());
+        manager.SaveReservationWithLines(reservation, lines, serviceLines);
     }
 }

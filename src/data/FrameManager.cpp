@@ -307,7 +307,7 @@ bool TFrameManager::RoomTypeExists(const QString& id, const QString& name)
 
 void TFrameManager::SaveRoomType(TRoomType& roomType)
 {
-    TTransactionGuard transaction(*this);
+    TTransactionGuard transaction(m_dataModule);
     roomType.SetUpdateTime(CurrentStamp());
     SaveRow("RoomType", roomType, true);
     // Every live room of the type takes the type's rate.
@@ -448,15 +448,32 @@ bool TFrameManager::GetReservation(TReservation& reservation, const QString& id)
 
 void TFrameManager::SaveReservation(TReservation& reservation)
 {
-    TTransactionGuard transaction(*this);
+    TTransactionGuard transaction(m_dataModule);
     reservation.SetUpdateTime(CurrentStamp());
     SaveRow("Reservation", reservation, true);
     AnnounceReservationChange(reservation.ID());
 }
 
+void TFrameManager::SaveReservationWithLines(TReservation& reservation, TReservationRoomGuestList& roomGuests,
+                                             TReservationServiceList& services)
+{
+    const QString id = reservation.ID();
+    const QString updateTime = reservation.UpdateTime();
+    try {
+        TTransactionGuard transaction(m_dataModule);
+        SaveReservation(reservation);
+        SaveReservationRoomGuests(roomGuests, reservation);
+        SaveReservationServices(services, reservation.ID());
+    } catch (...) {
+        reservation.SetID(id);
+        reservation.SetUpdateTime(updateTime);
+        throw;
+    }
+}
+
 void TFrameManager::DeleteReservation(const QString& id)
 {
-    TTransactionGuard transaction(*this);
+    TTransactionGuard transaction(m_dataModule);
     ExecuteCommand(QStringLiteral("Update Reservation Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
     ExecuteCommand(QStringLiteral("Delete From RoomOccupation Where ReservationID = ?"), {TextValue(id)});
     AnnounceReservationChange(id);
@@ -483,7 +500,7 @@ void TFrameManager::GetReservationServices(TReservationServiceList& list, const 
 // nights refuses the whole save.
 void TFrameManager::SaveReservationRoomGuests(TReservationRoomGuestList& lines, const TReservation& reservation)
 {
-    TTransactionGuard transaction(*this);
+    TTransactionGuard transaction(m_dataModule);
     const QVariant reservationId = TextValue(reservation.ID());
     ExecuteCommand(QStringLiteral("Delete From ReservationRoomGuest Where ReservationID = ?"), {reservationId});
     ExecuteCommand(QStringLiteral("Delete From RoomOccupation Where ReservationID = ?"), {reservationId});
@@ -503,7 +520,7 @@ void TFrameManager::SaveReservationRoomGuests(TReservationRoomGuestList& lines, 
 
 void TFrameManager::SaveReservationServices(TReservationServiceList& lines, const QString& reservationId)
 {
-    TTransactionGuard transaction(*this);
+    TTransactionGuard transaction(m_dataModule);
     ExecuteCommand(QStringLiteral("Delete From ReservationService Where ReservationID = ?"),
                    {TextValue(reservationId)});
     for (int i = 0; i < lines.Count(); ++i) {
@@ -517,7 +534,7 @@ void TFrameManager::SaveReservationServices(TReservationServiceList& lines, cons
 void TFrameManager::AddRoomOccupation(const QString& roomId, const QString& reservationId, const QDateTime& checkIn,
                                       const QDateTime& checkOut, const QString& guestName, double rate)
 {
-    TTransactionGuard transaction(*this);
+    TTransactionGuard transaction(m_dataModule);
     InsertOccupation(roomId, QString(), reservationId, checkIn.date(), checkOut.date(), guestName, rate);
     AnnounceReservationChange(reservationId);
 }

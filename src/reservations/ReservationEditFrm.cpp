@@ -2,7 +2,6 @@
 
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
-#include "data/TransactionGuard.h"
 #include "records/ReservationDSClasses.h"
 #include "reservations/ReservationRoomGuestEditFrm.h"
 #include "reservations/ReservationServiceEditFrm.h"
@@ -813,16 +812,9 @@ void TReservationEditForm::btnOKClick()
     if (edtCode->text().isEmpty())
         return;
     CopyInputsToReservation();
-    const QString id = m_reservation->ID();
-    const QString updateTime = m_reservation->UpdateTime();
     try {
-        TTransactionGuard transaction(*FrameManager);
-        FrameManager->SaveReservation(*m_reservation);
-        FrameManager->SaveReservationRoomGuests(m_roomGuests, *m_reservation);
-        FrameManager->SaveReservationServices(m_services, m_reservation->ID());
+        FrameManager->SaveReservationWithLines(*m_reservation, m_roomGuests, m_services);
     } catch (const std::exception& error) {
-        m_reservation->SetID(id);
-        m_reservation->SetUpdateTime(updateTime);
         ShowError(QString::fromUtf8(error.what()));
         return;
     }

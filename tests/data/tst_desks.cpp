@@ -4,7 +4,6 @@
 
 #include "core/DatabaseError.h"
 #include "core/tmStr.h"
-#include "data/TransactionGuard.h"
 #include "HotelFixture.h"
 #include "TestDatabase.h"
 
