@@ -150,8 +150,9 @@ bool TFrameManager::Exists(const QString& statement, const QVariantList& values)
 // The row save: update the live row with the record's ID, or add it when there
 // is none. A record without an ID gets a fresh one first.
 template <class R>
-void TFrameManager::SaveRow(const char* table, R& record, bool writeIsDelete)
+void TFrameManager::SaveRow(R& record, bool writeIsDelete)
 {
+    const QLatin1String table(R::TableName);
     if (record.ID().isEmpty())
         record.SetID(NewGuidText());
 
@@ -175,7 +176,7 @@ void TFrameManager::SaveRow(const char* table, R& record, bool writeIsDelete)
                 const QDateTime moment = tmStr::SqlTextToDateTime(value);
                 if (moment == tmStr::ZeroDateTime() && !value.trimmed().startsWith(QLatin1String("1899-12-30")))
                     throw EDatabaseError(QStringLiteral("'%1' is not a valid date for %2.%3")
-                                             .arg(value, QLatin1String(table), column));
+                                             .arg(value, table, column));
                 values << dialect.DateTimeValue(moment);
             }
         } else if (auto whole = std::get_if<int R::*>(&field.Member)) {
@@ -189,7 +190,7 @@ void TFrameManager::SaveRow(const char* table, R& record, bool writeIsDelete)
     for (const QString& column : columns)
         assignments << column + QStringLiteral(" = ?");
     const int updated = m_dataModule.RunCommand(QStringLiteral("Update %1 Set %2 Where IsDelete = 0 And ID = ?")
-                                                    .arg(QLatin1String(table), assignments.join(QStringLiteral(", "))),
+                                                    .arg(table, assignments.join(QStringLiteral(", "))),
                                                 values + QVariantList{TextValue(record.ID())});
     if (updated > 0)
         return;
@@ -197,9 +198,28 @@ void TFrameManager::SaveRow(const char* table, R& record, bool writeIsDelete)
     QStringList marks;
     marks.fill(QStringLiteral("?"), columns.size());
     m_dataModule.RunCommand(QStringLiteral("Insert Into %1(%2) Values(%3)")
-                                .arg(QLatin1String(table), columns.join(QStringLiteral(", ")),
+                                .arg(table, columns.join(QStringLiteral(", ")),
                                      marks.join(QStringLiteral(", "))),
                             values);
+}
+
+// Deleting keeps the row, marked; every read passes it over.
+template <class R>
+void TFrameManager::SoftDelete(const QString& id)
+{
+    ExecuteCommand(QStringLiteral("Update %1 Set IsDelete = 1 Where IsDelete = 0 And ID = ?")
+                       .arg(QLatin1String(R::TableName)),
+                   {TextValue(id)});
+}
+
+// Whether another live row of the family (not the one with this ID) carries the name.
+template <class R>
+bool TFrameManager::NameInUse(const QString& id, const QString& name)
+{
+    return Exists(QStringLiteral("Select ID From %1 Where IsDelete = 0 And ID <> ? And ")
+                          .arg(QLatin1String(R::TableName)) +
+                      m_dataModule.Dialect().TextEquals(QStringLiteral("Name")),
+                  {TextValue(id), TextValue(name)});
 }
 
 // ---------------------------------------------------------------------------
@@ -221,9 +241,7 @@ void TFrameManager::GetUsers(TSysUserList& list, const QString& filter)
 
 bool TFrameManager::UserExists(const QString& id, const QString& name)
 {
-    return Exists(QStringLiteral("Select ID From SysUser Where IsDelete = 0 And ID <> ? And ") +
-                      m_dataModule.Dialect().TextEquals(QStringLiteral("Name")),
-                  {TextValue(id), TextValue(name)});
+    return NameInUse<TSysUser>(id, name);
 }
 
 // The password column is written only when the user is new: a record loaded
@@ -236,12 +254,12 @@ void TFrameManager::SaveUser(TSysUser& user)
                                 {TextValue(user.Name()), TextValue(user.Code()), TextValue(user.Phone()),
                                  user.Status(), user.RoleID(), TextValue(user.ID())}) > 0)
         return;
-    SaveRow("SysUser", user, false);
+    SaveRow(user, false);
 }
 
 void TFrameManager::DeleteUser(const QString& id)
 {
-    ExecuteCommand(QStringLiteral("Update SysUser Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+    SoftDelete<TSysUser>(id);
 }
 
 // ---------------------------------------------------------------------------
@@ -272,12 +290,12 @@ bool TFrameManager::LookupExists(const QString& id, int lookupId, const QString&
 
 void TFrameManager::SaveLookup(TLookup& lookup)
 {
-    SaveRow("Lookup", lookup, false);
+    SaveRow(lookup, false);
 }
 
 void TFrameManager::DeleteLookup(const QString& id)
 {
-    ExecuteCommand(QStringLiteral("Update Lookup Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+    SoftDelete<TLookup>(id);
 }
 
 // ---------------------------------------------------------------------------
@@ -300,16 +318,14 @@ void TFrameManager::GetRoomTypes(TRoomTypeList& list, const QString& filter)
 
 bool TFrameManager::RoomTypeExists(const QString& id, const QString& name)
 {
-    return Exists(QStringLiteral("Select ID From RoomType Where IsDelete = 0 And ID <> ? And ") +
-                      m_dataModule.Dialect().TextEquals(QStringLiteral("Name")),
-                  {TextValue(id), TextValue(name)});
+    return NameInUse<TRoomType>(id, name);
 }
 
 void TFrameManager::SaveRoomType(TRoomType& roomType)
 {
     TTransactionGuard transaction(m_dataModule);
     roomType.SetUpdateTime(CurrentStamp());
-    SaveRow("RoomType", roomType, true);
+    SaveRow(roomType, true);
     // Every live room of the type takes the type's rate.
     ExecuteCommand(QStringLiteral("Update Room Set Rate = ? Where RoomTypeID = ? And IsDelete = 0"),
                    {RoundedToCents(roomType.Rate()), TextValue(roomType.ID())});
@@ -319,7 +335,7 @@ bool TFrameManager::DeleteRoomType(const QString& id)
 {
     if (Exists(QStringLiteral("Select ID From Room Where IsDelete = 0 And RoomTypeID = ? Limit 1"), {TextValue(id)}))
         return false;
-    ExecuteCommand(QStringLiteral("Update RoomType Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+    SoftDelete<TRoomType>(id);
     return true;
 }
 
@@ -366,15 +382,13 @@ void TFrameManager::GetRooms(TRoomList& list, const QString& filter, const QStri
 
 bool TFrameManager::RoomExists(const QString& id, const QString& name)
 {
-    return Exists(QStringLiteral("Select ID From Room Where IsDelete = 0 And ID <> ? And ") +
-                      m_dataModule.Dialect().TextEquals(QStringLiteral("Name")),
-                  {TextValue(id), TextValue(name)});
+    return NameInUse<TRoom>(id, name);
 }
 
 void TFrameManager::SaveRoom(TRoom& room)
 {
     room.SetUpdateTime(CurrentStamp());
-    SaveRow("Room", room, true);
+    SaveRow(room, true);
 }
 
 bool TFrameManager::DeleteRoom(const QString& id)
@@ -382,7 +396,7 @@ bool TFrameManager::DeleteRoom(const QString& id)
     if (Exists(QStringLiteral("Select RoomID From RoomOccupation Where IsDelete = 0 And RoomID = ? Limit 1"),
                {TextValue(id)}))
         return false;
-    ExecuteCommand(QStringLiteral("Update Room Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+    SoftDelete<TRoom>(id);
     return true;
 }
 
@@ -409,20 +423,18 @@ void TFrameManager::GetServices(TServiceList& list, const QString& filter)
 
 bool TFrameManager::ServiceExists(const QString& id, const QString& name)
 {
-    return Exists(QStringLiteral("Select ID From Service Where ID <> ? And IsDelete = 0 And ") +
-                      m_dataModule.Dialect().TextEquals(QStringLiteral("Name")),
-                  {TextValue(id), TextValue(name)});
+    return NameInUse<TService>(id, name);
 }
 
 void TFrameManager::SaveService(TService& service)
 {
     service.SetUpdateTime(CurrentStamp());
-    SaveRow("Service", service, true);
+    SaveRow(service, true);
 }
 
 void TFrameManager::DeleteService(const QString& id)
 {
-    ExecuteCommand(QStringLiteral("Update Service Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+    SoftDelete<TService>(id);
 }
 
 // ---------------------------------------------------------------------------
@@ -450,7 +462,7 @@ void TFrameManager::SaveReservation(TReservation& reservation)
 {
     TTransactionGuard transaction(m_dataModule);
     reservation.SetUpdateTime(CurrentStamp());
-    SaveRow("Reservation", reservation, true);
+    SaveRow(reservation, true);
     AnnounceReservationChange(reservation.ID());
 }
 
@@ -474,7 +486,7 @@ void TFrameManager::SaveReservationWithLines(TReservation& reservation, TReserva
 void TFrameManager::DeleteReservation(const QString& id)
 {
     TTransactionGuard transaction(m_dataModule);
-    ExecuteCommand(QStringLiteral("Update Reservation Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+    SoftDelete<TReservation>(id);
     ExecuteCommand(QStringLiteral("Delete From RoomOccupation Where ReservationID = ?"), {TextValue(id)});
     AnnounceReservationChange(id);
 }
@@ -510,7 +522,7 @@ void TFrameManager::SaveReservationRoomGuests(TReservationRoomGuestList& lines, 
     for (int i = 0; i < lines.Count(); ++i) {
         TReservationRoomGuest* line = lines.Items(i);
         line->SetReservationID(reservation.ID());
-        SaveRow("ReservationRoomGuest", *line, true);
+        SaveRow(*line, true);
         if (reservation.Status() != StatusCancel)
             InsertOccupation(line->RoomID(), line->Room(), reservation.ID(), firstNight, end,
                              line->GuestName(), line->Rate());
@@ -526,7 +538,7 @@ void TFrameManager::SaveReservationServices(TReservationServiceList& lines, cons
     for (int i = 0; i < lines.Count(); ++i) {
         TReservationService* line = lines.Items(i);
         line->SetReservationID(reservationId);
-        SaveRow("ReservationService", *line, true);
+        SaveRow(*line, true);
     }
     AnnounceReservationChange(reservationId);
 }

@@ -123,7 +123,11 @@ public:
 
 private:
     template <class R>
-    void SaveRow(const char* table, R& record, bool writeIsDelete);
+    void SaveRow(R& record, bool writeIsDelete);
+    template <class R>
+    void SoftDelete(const QString& id);
+    template <class R>
+    bool NameInUse(const QString& id, const QString& name);
     template <class List>
     void FillList(List& list, QSqlQuery& query);
     bool Exists(const QString& statement, const QVariantList& values);

@@ -25,6 +25,7 @@ public:
     TLookup() { m_IsSystem = 1; }
     void CopyFrom(const TLookup& source) { *this = source; }
     void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
+    static constexpr const char* TableName = "Lookup";
     static const TFieldList<TLookup>& Fields();
 };
 

@@ -75,6 +75,7 @@ class TReservation
 public:
     void CopyFrom(const TReservation& source) { *this = source; }
     void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
+    static constexpr const char* TableName = "Reservation";
     static const TFieldList<TReservation>& Fields();
 };
 

@@ -29,6 +29,7 @@ class TReservationRoomGuest
 public:
     void CopyFrom(const TReservationRoomGuest& source) { *this = source; }
     void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
+    static constexpr const char* TableName = "ReservationRoomGuest";
     static const TFieldList<TReservationRoomGuest>& Fields();
 };
 

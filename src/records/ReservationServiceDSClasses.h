@@ -24,6 +24,7 @@ class TReservationService
 public:
     void CopyFrom(const TReservationService& source) { *this = source; }
     void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
+    static constexpr const char* TableName = "ReservationService";
     static const TFieldList<TReservationService>& Fields();
 };
 

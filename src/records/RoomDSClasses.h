@@ -25,6 +25,7 @@ class TRoom
 public:
     void CopyFrom(const TRoom& source) { *this = source; }
     void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
+    static constexpr const char* TableName = "Room";
     static const TFieldList<TRoom>& Fields();
 };
 

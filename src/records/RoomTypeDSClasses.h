@@ -19,6 +19,7 @@ class TRoomType
 public:
     void CopyFrom(const TRoomType& source) { *this = source; }
     void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
+    static constexpr const char* TableName = "RoomType";
     static const TFieldList<TRoomType>& Fields();
 };
 

@@ -21,6 +21,7 @@ class TService
 public:
     void CopyFrom(const TService& source) { *this = source; }
     void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
+    static constexpr const char* TableName = "Service";
     static const TFieldList<TService>& Fields();
 };
 

@@ -22,6 +22,7 @@ class TSysUser
 public:
     void CopyFrom(const TSysUser& source) { *this = source; }
     void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
+    static constexpr const char* TableName = "SysUser";
     static const TFieldList<TSysUser>& Fields();
 };
 
