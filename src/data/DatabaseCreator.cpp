@@ -122,7 +122,7 @@ void CreateSchema(TMainDataModule& dataModule, ECreateContent content)
 {
     if (!dataModule.ConnectDatabase())
         throw EDatabaseError(dataModule.LastConnectError());
-    if (dataModule.Database().tables().contains(QStringLiteral("SysUser"), Qt::CaseInsensitive))
+    if (dataModule.Database().tables().contains(QLatin1String(TSysUser::TableName), Qt::CaseInsensitive))
         throw EDatabaseError(QStringLiteral("%1 already holds a reservation database; nothing was changed.")
                                  .arg(dataModule.Settings().Describe()));
     QSqlQuery query = dataModule.NewQuery();
@@ -133,9 +133,9 @@ void CreateSchema(TMainDataModule& dataModule, ECreateContent content)
         if (content == ECreateContent::FirstRows)
             dataModule.RunCommand(query,
                                   QStringLiteral("Insert Into SysUser(ID, Name, Code, Password, Phone, Status, "
-                                                 "RoleID, IsDelete) Values(?, ?, ?, ?, ?, 1, 1, 0)"),
+                                                 "RoleID, IsDelete) Values(?, ?, ?, ?, ?, ?, ?, 0)"),
                                   {kSystemUserID, QStringLiteral("Admin"), QStringLiteral(""), MD5Hex(QString()),
-                                   QStringLiteral("")});
+                                   QStringLiteral(""), int(UserAvailable), int(RoleMaintainer)});
         dataModule.RunCommand(query, QStringLiteral("Commit"));
     } catch (const EDatabaseError&) {
         try {

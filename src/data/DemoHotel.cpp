@@ -67,7 +67,7 @@ void AddDemoHotel(TFrameManager& manager)
             rooms.Add(std::move(room));
         }
     }
-    rooms.Items(rooms.Count() - 1)->SetStatus(1); // one suite under repair
+    rooms.Items(rooms.Count() - 1)->SetStatus(RoomUnavailable); // one suite under repair
     manager.SaveRoom(*rooms.Items(rooms.Count() - 1));
 
     // Services, typed from the service-type list.
@@ -103,7 +103,7 @@ void AddDemoHotel(TFrameManager& manager)
         const int start = random.bounded(rooms.Count());
         for (int k = 0; k < rooms.Count() && static_cast<int>(chosen.size()) < roomCount; ++k) {
             TRoom* room = rooms.Items((start + k) % rooms.Count());
-            bool free = room->Status() == 0;
+            bool free = room->Status() == RoomAvailable;
             for (QDate night = checkIn; free && night < checkOut; night = night.addDays(1))
                 free = !takenNights.contains(nightKey(room, night));
             if (free)

@@ -174,7 +174,7 @@ void TFrameManager::SaveRow(R& record, bool writeIsDelete)
                 values << dialect.DateTimeValue(QDateTime());
             } else {
                 const QDateTime moment = tmStr::SqlTextToDateTime(value);
-                if (moment == tmStr::ZeroDateTime() && !value.trimmed().startsWith(QLatin1String("1899-12-30")))
+                if (moment == tmStr::ZeroDateTime() && !value.trimmed().startsWith(QLatin1String(tmStr::ZeroDateText)))
                     throw EDatabaseError(QStringLiteral("'%1' is not a valid date for %2.%3")
                                              .arg(value, table, column));
                 values << dialect.DateTimeValue(moment);
@@ -722,11 +722,11 @@ void TFrameManager::GetLeadTimeReport(TReportList& list, const QString& dateColu
     QSqlQuery query = OpenQuery(
         QStringLiteral("Select %1 As LeadTime, Cast(Sum(Pairs.CountID) As Integer) As CountID From "
                        "(Select Reservation.BookTime, Reservation.CheckInDate, Count(*) As CountID From Reservation "
-                       "Where %2 Between ? And ? And Reservation.IsDelete = 0 And Reservation.Status <> 5 "
+                       "Where %2 Between ? And ? And Reservation.IsDelete = 0 And Reservation.Status <> ? "
                        "Group By Reservation.BookTime, Reservation.CheckInDate) Pairs "
                        "Group By %1 Order By CountID Desc")
             .arg(leadTime, column),
-        {DayStart(first), DayEnd(last)});
+        {DayStart(first), DayEnd(last), int(StatusCancel)});
     list.Clear();
     while (query.next()) {
         auto row = std::make_unique<TReport>(list.Count() + 1);

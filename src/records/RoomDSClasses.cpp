@@ -20,7 +20,7 @@ const TFieldList<TRoom>& TRoom::Fields()
 
 QString RoomStatusText(int status)
 {
-    return status == 0 ? QStringLiteral("Available") : QStringLiteral("Unavailable");
+    return status == RoomAvailable ? QStringLiteral("Available") : QStringLiteral("Unavailable");
 }
 
 TRoomDataSource::TRoomDataSource(TRoomList& list, QObject* parent) : TListDataSource(list, 6, parent)

@@ -7,6 +7,12 @@
 
 #include <QString>
 
+// User status codes (the user editor's "Available" check box).
+enum ESysUserStatus { UserUnavailable = 0, UserAvailable = 1 };
+// The role that may maintain master data (set-up sections, deleting
+// reservations); any other role may not.
+enum ESysUserRole { RoleMaintainer = 1 };
+
 // A staff user who may log in (table SysUser).
 class TSysUser
 {
@@ -15,8 +21,8 @@ class TSysUser
     KAVREL_PROPERTY(QString, Code)
     KAVREL_PROPERTY(QString, Password) // MD5Hex digest, never the password itself
     KAVREL_PROPERTY(QString, Phone)
-    KAVREL_PROPERTY(int, Status) // 1 = available
-    KAVREL_PROPERTY(int, RoleID) // 1 = may maintain master data
+    KAVREL_PROPERTY(int, Status) // ESysUserStatus
+    KAVREL_PROPERTY(int, RoleID) // RoleMaintainer, or any other value
     KAVREL_PROPERTY(int, IsDelete)
 
 public:

@@ -307,7 +307,7 @@ void TReservationSectionForm::UpdateActions()
     const bool selected = SelectedListIndex(*GridTable, m_reservations.Count()) >= 0;
     AddAction->setEnabled(true);
     EditAction->setEnabled(selected);
-    DeleteAction->setEnabled(selected && FrameManager && FrameManager->CurrentUser().RoleID() == 1);
+    DeleteAction->setEnabled(selected && FrameManager && FrameManager->CurrentUser().RoleID() == RoleMaintainer);
 }
 
 void TReservationSectionForm::LoadDetails()
