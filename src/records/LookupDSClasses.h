@@ -41,7 +41,9 @@ public:
     QString IDOfName(const QString& name) const;
 };
 
-// Lookup editor grid: 0 colName, 1 colCode, 2 colDescription, 3 colID (hidden).
+// Lookup editor grid: colName, colCode, colDescription, colID (hidden).
+enum class ELookupColumn { Name, Code, Description, ID };
+
 class TLookupDataSource : public TListDataSource<TLookupList>
 {
 public:

@@ -43,9 +43,12 @@ class TRoom;
 // one adult, the given guest.
 std::unique_ptr<TReservationRoomGuest> NewRoomGuestLine(const TRoom& room, const QString& guestName);
 
-// Room/guest grids: 0 colRoomGuestRoom, 1 colRoomGuestRoomType,
-// 2 colRoomGuestGuestName, 3 colRoomGuestPhone, 4 colRoomGuestEmail,
-// 5 colRoomGuestAdultNum, 6 colRoomGuestChildNum, 7 colRoomGuestRate.
+// Room/guest grids (the reservation editor's and the reservations
+// section's): colRoomGuestRoom, colRoomGuestRoomType, colRoomGuestGuestName,
+// colRoomGuestPhone, colRoomGuestEmail, colRoomGuestAdultNum,
+// colRoomGuestChildNum, colRoomGuestRate.
+enum class ERoomGuestColumn { Room, RoomType, GuestName, Phone, Email, AdultNum, ChildNum, Rate };
+
 class TReservationRoomGuestDataSource : public TListDataSource<TReservationRoomGuestList>
 {
 public:

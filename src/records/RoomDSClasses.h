@@ -39,8 +39,10 @@ class TRoomList : public TRecordList<TRoom>
 // "Available" for RoomAvailable, "Unavailable" for any other value.
 QString RoomStatusText(int status);
 
-// Rooms grid and room picker: 0 colName, 1 colPhone, 2 colRoomType,
-// 3 colRoomSize, 4 colStatus (text), 5 colDescription.
+// Rooms grid and room picker: colName, colPhone, colRoomType, colRoomSize,
+// colStatus (text), colDescription.
+enum class ERoomColumn { Name, Phone, RoomType, RoomSize, Status, Description };
+
 class TRoomDataSource : public TListDataSource<TRoomList>
 {
 public:

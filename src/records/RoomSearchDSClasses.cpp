@@ -1,16 +1,16 @@
 #include "records/RoomSearchDSClasses.h"
 
 TRoomSearchDataSource::TRoomSearchDataSource(TRoomSearchList& list, QObject* parent)
-    : TListDataSource(list, 1, parent)
+    : TListDataSource(list, ColumnId(ERoomSearchColumn::FirstDay), parent)
 {
 }
 
 QVariant TRoomSearchDataSource::CellValue(int row, int columnId) const
 {
     const TRoomSearch* room = SourceList().Items(row);
-    if (columnId == 0)
+    if (columnId == ColumnId(ERoomSearchColumn::Room))
         return room->Name();
-    const int day = columnId - 1;
+    const int day = DayOfColumn(columnId);
     if (day >= 0 && day < room->GuestNames().size())
         return room->GuestNames().at(day);
     return QVariant();

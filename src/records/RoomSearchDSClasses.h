@@ -41,7 +41,21 @@ private:
     using TRecordList<TRoomSearch>::Delete; // chart rows are only added and cleared
 };
 
-// Occupancy chart: 0 colRoom, then k + 1 for the day column of range start + k.
+// Occupancy chart: colRoom, then the day columns: FirstDay + k for the day
+// of range start + k, added at run time.
+enum class ERoomSearchColumn { Room, FirstDay };
+
+// The column of day k of the range, and the day k of a column (-1 for colRoom).
+constexpr int DayColumnId(int day)
+{
+    return ColumnId(ERoomSearchColumn::FirstDay) + day;
+}
+constexpr int DayOfColumn(int columnId)
+{
+    const int first = ColumnId(ERoomSearchColumn::FirstDay);
+    return columnId >= first ? columnId - first : -1;
+}
+
 class TRoomSearchDataSource : public TListDataSource<TRoomSearchList>
 {
 public:

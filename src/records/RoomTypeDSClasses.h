@@ -35,7 +35,9 @@ private:
     const TRoomType* FindByID(const QString& id) const;
 };
 
-// Room types grid: 0 colName, 1 colRate (double).
+// Room types grid: colName, colRate (double).
+enum class ERoomTypeColumn { Name, Rate };
+
 class TRoomTypeDataSource : public TListDataSource<TRoomTypeList>
 {
 public:

@@ -36,7 +36,9 @@ class TSysUserList : public TRecordList<TSysUser>
 {
 };
 
-// Users grid: 0 colName, 1 colCode, 2 colPhone, 3 colStatus (int, a check box).
+// Users grid: colName, colCode, colPhone, colStatus (int, a check box).
+enum class ESysUserColumn { Name, Code, Phone, Status };
+
 class TSysUserDataSource : public TListDataSource<TSysUserList>
 {
 public:

@@ -3,6 +3,7 @@
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
 #include "records/ReservationDSClasses.h"
+#include "reservations/LineGridColumns.h"
 #include "reservations/ReservationRoomGuestEditFrm.h"
 #include "reservations/ReservationServiceEditFrm.h"
 #include "widgets/AppGlobals.h"
@@ -36,26 +37,6 @@ constexpr int kFirstExpireYear = 2011;
 constexpr int kExpireYears = 40;
 constexpr int kMaxCount = 99999;
 constexpr int kDefaultColumnWidth = 64;
-
-enum ERoomGuestColumn
-{
-    ColRoom = 0,
-    ColRoomType,
-    ColGuestName,
-    ColPhone,
-    ColEmail,
-    ColAdultNum,
-    ColChildNum,
-    ColRate
-};
-enum EServiceColumn
-{
-    ColService = 0,
-    ColServiceRate,
-    ColQuantity,
-    ColServiceTotal,
-    ColServiceTime
-};
 
 template <class W> W* Named(W* widget, const char* name)
 {
@@ -292,16 +273,8 @@ void TReservationEditForm::BuildLineGroups()
     btnRoomGuestDelete = Named(new QPushButton, "btnRoomGuestDelete");
     RoomGuestTable = Named(new TDataGrid, "RoomGuestTable");
     SetUpLineGrid(*RoomGuestTable);
-    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestRoom"), ColRoom, QString());
-    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestRoomType"), ColRoomType, QString());
-    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestGuestName"), ColGuestName, QString());
-    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestPhone"), ColPhone, QString());
-    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestEmail"), ColEmail, QString())->SetVisible(false);
-    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestAdultNum"), ColAdultNum, QString(),
-                              TColumnKind::Integer);
-    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestChildNum"), ColChildNum, QString(),
-                              TColumnKind::Integer);
-    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestRate"), ColRate, QString(), TColumnKind::Money);
+    LineGridColumns::AddRoomGuestColumns(*RoomGuestTable);
+    RoomGuestTable->ColumnById(ColumnId(ERoomGuestColumn::Email))->SetVisible(false);
 
     grpService = Named(new QGroupBox(this), "grpService");
     btnServiceAdd = Named(new QPushButton, "btnServiceAdd");
@@ -309,14 +282,7 @@ void TReservationEditForm::BuildLineGroups()
     btnServiceDelete = Named(new QPushButton, "btnServiceDelete");
     ServiceTable = Named(new TDataGrid, "ServiceTable");
     SetUpLineGrid(*ServiceTable);
-    ServiceTable->AddColumn(QStringLiteral("colServiceService"), ColService, QString());
-    ServiceTable->AddColumn(QStringLiteral("colServiceRate"), ColServiceRate, QString(), TColumnKind::Money);
-    ServiceTable->AddColumn(QStringLiteral("colServiceQuantity"), ColQuantity, QString(),
-                            TColumnKind::Integer);
-    ServiceTable->AddColumn(QStringLiteral("colServiceTotal"), ColServiceTotal, QString(),
-                            TColumnKind::Money);
-    ServiceTable->AddColumn(QStringLiteral("colServiceServiceTime"), ColServiceTime, QString(),
-                            TColumnKind::Date);
+    LineGridColumns::AddServiceColumns(*ServiceTable);
 
     const auto lay = [](QGroupBox* group, std::initializer_list<QPushButton*> buttons, TDataGrid* grid) {
         auto* bar = new QHBoxLayout;
@@ -391,26 +357,8 @@ void TReservationEditForm::LoadCaptions()
     btnCancel->setText(tr("&Cancel"));
 
     const QString money = ResourceManager ? ResourceManager->GetCurrencyDisplayFormat() : QString();
-    RoomGuestTable->Column(QStringLiteral("colRoomGuestRoom"))->SetCaption(tr("Room"));
-    RoomGuestTable->Column(QStringLiteral("colRoomGuestRoomType"))->SetCaption(tr("Room Type"));
-    RoomGuestTable->Column(QStringLiteral("colRoomGuestGuestName"))->SetCaption(tr("Guest"));
-    RoomGuestTable->Column(QStringLiteral("colRoomGuestPhone"))->SetCaption(tr("Telephone"));
-    RoomGuestTable->Column(QStringLiteral("colRoomGuestEmail"))->SetCaption(tr("Email"));
-    RoomGuestTable->Column(QStringLiteral("colRoomGuestAdultNum"))->SetCaption(tr("Adults"));
-    RoomGuestTable->Column(QStringLiteral("colRoomGuestChildNum"))->SetCaption(tr("Children"));
-    TGridColumn* rate = RoomGuestTable->Column(QStringLiteral("colRoomGuestRate"));
-    rate->SetCaption(tr("Rate"));
-    ServiceTable->Column(QStringLiteral("colServiceService"))->SetCaption(tr("Service Name"));
-    TGridColumn* serviceRate = ServiceTable->Column(QStringLiteral("colServiceRate"));
-    serviceRate->SetCaption(tr("Rate"));
-    ServiceTable->Column(QStringLiteral("colServiceQuantity"))->SetCaption(tr("Quantity"));
-    TGridColumn* serviceTotal = ServiceTable->Column(QStringLiteral("colServiceTotal"));
-    serviceTotal->SetCaption(tr("Total"));
-    ServiceTable->Column(QStringLiteral("colServiceServiceTime"))->SetCaption(tr("Time"));
-    if (!money.isEmpty()) {
-        for (TGridColumn* column : {rate, serviceRate, serviceTotal})
-            column->SetDisplayFormat(money);
-    }
+    LineGridColumns::SetRoomGuestCaptions(*RoomGuestTable, money);
+    LineGridColumns::SetServiceCaptions(*ServiceTable, money);
 }
 
 void TReservationEditForm::InitDialog(TReservation& reservation, const TReservationRoomGuestList* lines)
