@@ -2,6 +2,7 @@
 
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
+#include "records/ReservationTotals.h"
 
 #include <QRandomGenerator>
 #include <memory>
@@ -72,18 +73,14 @@ THotelFigures GenerateHotel(TFrameManager& manager, const THotelShape& shape)
             reservation.SetCheckInDate(tmStr::DateToSqlText(checkIn));
             reservation.SetCheckOutDate(tmStr::DateToSqlText(checkOut));
             reservation.SetBookTime(tmStr::DateToSqlText(checkIn.addDays(-random.bounded(0, 60))));
-            reservation.SetDayNum(nights);
-            reservation.SetRoomNum(static_cast<int>(taken.size()));
             reservation.SetFirstName(QStringLiteral("Guest"));
             reservation.SetLastName(QString::number(figures.Reservations + 1));
 
             TReservationRoomGuestList lines;
-            double perNight = 0.0;
             for (int index : taken) {
                 const TRoom* room = rooms.Items(index);
                 auto line = NewRoomGuestLine(*room, reservation.FirstName() + QLatin1Char(' ') + reservation.LastName());
                 line->SetAdultNum(2);
-                perNight += room->Rate();
                 lines.Add(std::move(line));
                 freeFrom[index] = checkOut;
                 if (reservation.Status() != StatusCancel)
@@ -95,10 +92,10 @@ THotelFigures GenerateHotel(TFrameManager& manager, const THotelShape& shape)
                 serviceLines.Add(NewServiceLine(*service, random.bounded(1, 4), tmStr::DateToSqlText(checkIn)));
                 ++figures.ServiceLines;
             }
-            reservation.SetRoomTotal(perNight * nights);
-            reservation.SetTotal(reservation.RoomTotal());
-            reservation.SetFinalTotal(reservation.Total());
-            reservation.SetPaid(reservation.FinalTotal());
+            ComputeSubtotal(reservation, nights, lines, serviceLines);
+            ComputeBalance(reservation);
+            reservation.SetPaid(reservation.FinalTotal()); // every stay settled
+            ComputeBalance(reservation);
 
             manager.SaveReservationWithLines(reservation, lines, serviceLines);
             ++figures.Reservations;

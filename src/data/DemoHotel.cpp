@@ -1,6 +1,7 @@
 #include "core/tmStr.h"
 #include "data/DatabaseCreator.h"
 #include "data/FrameManager.h"
+#include "records/ReservationTotals.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -131,7 +132,6 @@ void AddDemoHotel(TFrameManager& manager)
         reservation.SetCheckInDate(tmStr::DateToSqlText(checkIn));
         reservation.SetCheckOutDate(tmStr::DateToSqlText(checkOut));
         reservation.SetBookTime(tmStr::DateToSqlText(bookDay));
-        reservation.SetDayNum(nights);
         reservation.SetGuestTitle(random.bounded(2) ? QStringLiteral("Mr") : QStringLiteral("Ms"));
         reservation.SetFirstName(Pick(random, kFirstNames));
         reservation.SetLastName(Pick(random, kLastNames));
@@ -148,17 +148,12 @@ void AddDemoHotel(TFrameManager& manager)
         }
 
         TReservationRoomGuestList lines;
-        double ratePerNight = 0.0;
-        int adults = 0;
         for (TRoom* room : chosen) {
             auto line = NewRoomGuestLine(
                 *room, (lines.Count() == 0 ? reservation.FirstName() : Pick(random, kFirstNames)) + QLatin1Char(' ') +
                            reservation.LastName());
             line->SetAdultNum(room->RoomType() == QLatin1String("Single") ? 1 : 2);
             line->SetChildNum(room->RoomType() == QLatin1String("Suite") ? 1 : 0);
-            ratePerNight += room->Rate();
-            adults += line->AdultNum();
-            reservation.SetChildNum(reservation.ChildNum() + line->ChildNum());
             if (status != StatusCancel) {
                 for (QDate night = checkIn; night < checkOut; night = night.addDays(1))
                     takenNights.insert(nightKey(room, night));
@@ -167,26 +162,19 @@ void AddDemoHotel(TFrameManager& manager)
         }
 
         TReservationServiceList serviceLines;
-        double serviceTotal = 0.0;
         const int serviceCount = random.bounded(3);
         for (int s = 0; s < serviceCount; ++s) {
             const TService* service = services.Items(random.bounded(services.Count()));
             auto line = NewServiceLine(*service, random.bounded(1, 4),
                                        tmStr::DateToSqlText(checkIn.addDays(random.bounded(nights))));
-            serviceTotal += line->Total();
             serviceLines.Add(std::move(line));
         }
 
-        reservation.SetRoomNum(lines.Count());
-        reservation.SetAdultNum(adults);
-        reservation.SetRoomTotal(ratePerNight * nights);
-        reservation.SetServiceTotal(serviceTotal);
-        reservation.SetTotal(reservation.RoomTotal() + serviceTotal);
+        ComputeSubtotal(reservation, nights, lines, serviceLines);
         reservation.SetDiscount(i % 6 == 0 ? 10.0 : 0.0);
-        reservation.SetTax(0.0);
-        reservation.SetFinalTotal(reservation.Total() - reservation.Discount() + reservation.Tax());
+        ComputeBalance(reservation); // the amount due, which a departed guest has paid
         reservation.SetPaid(status == StatusCheckOut ? reservation.FinalTotal() : (i % 2 ? 50.0 : 0.0));
-        reservation.SetBalance(reservation.FinalTotal() - reservation.Paid());
+        ComputeBalance(reservation);
 
         manager.SaveReservationWithLines(reservation, lines, serviceLines);
     }

@@ -24,16 +24,21 @@ const TFieldList<TReservationRoomGuest>& TReservationRoomGuest::Fields()
     return fields;
 }
 
+void SetLineRoom(TReservationRoomGuest& line, const TRoom& room)
+{
+    line.SetRoomID(room.ID());
+    line.SetRoom(room.Name());
+    line.SetRoomTypeID(room.RoomTypeID());
+    line.SetRoomType(room.RoomType());
+    line.SetRate(room.Rate());
+}
+
 std::unique_ptr<TReservationRoomGuest> NewRoomGuestLine(const TRoom& room, const QString& guestName)
 {
     auto line = std::make_unique<TReservationRoomGuest>();
-    line->SetRoomID(room.ID());
-    line->SetRoom(room.Name());
-    line->SetRoomTypeID(room.RoomTypeID());
-    line->SetRoomType(room.RoomType());
+    SetLineRoom(*line, room);
     line->SetGuestName(guestName);
     line->SetAdultNum(1);
-    line->SetRate(room.Rate());
     return line;
 }
 

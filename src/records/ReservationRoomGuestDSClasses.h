@@ -39,8 +39,11 @@ class TReservationRoomGuestList : public TRecordList<TReservationRoomGuest>
 
 class TRoom;
 
-// A new line for a room: the room's ID, name, type and current rate copied,
-// one adult, the given guest.
+// Puts a room on a line: the room's ID, name, type and current rate copied.
+// The room picker's choice and every new line take their room this way.
+void SetLineRoom(TReservationRoomGuest& line, const TRoom& room);
+
+// A new line for a room (SetLineRoom), one adult, the given guest.
 std::unique_ptr<TReservationRoomGuest> NewRoomGuestLine(const TRoom& room, const QString& guestName);
 
 // Room/guest grids (the reservation editor's and the reservations

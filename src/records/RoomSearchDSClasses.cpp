@@ -1,5 +1,16 @@
 #include "records/RoomSearchDSClasses.h"
 
+TRoom RoomOfChartRow(const TRoomSearch& row)
+{
+    TRoom room;
+    room.SetID(row.ID());
+    room.SetName(row.Name());
+    room.SetRoomTypeID(row.RoomTypeID());
+    room.SetRoomType(row.RoomType());
+    room.SetRate(row.Rate());
+    return room;
+}
+
 TRoomSearchDataSource::TRoomSearchDataSource(TRoomSearchList& list, QObject* parent)
     : TListDataSource(list, ColumnId(ERoomSearchColumn::FirstDay), parent)
 {

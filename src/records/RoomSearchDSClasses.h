@@ -3,6 +3,7 @@
 #include "records/GridDataSource.h"
 #include "records/RecordList.h"
 #include "records/RecordProperty.h"
+#include "records/RoomDSClasses.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,10 @@ private:
     QStringList m_ReservationIDs;
     QList<int> m_Statuses;
 };
+
+// The room of a chart row as a room record (ID, name, type and rate; the rest
+// empty): what a new room/guest line takes from it.
+TRoom RoomOfChartRow(const TRoomSearch& row);
 
 class TRoomSearchList : public TRecordList<TRoomSearch>
 {

@@ -3,6 +3,7 @@
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
 #include "records/ReservationDSClasses.h"
+#include "records/ReservationTotals.h"
 #include "reservations/LineGridColumns.h"
 #include "reservations/ReservationRoomGuestEditFrm.h"
 #include "reservations/ReservationServiceEditFrm.h"
@@ -528,25 +529,7 @@ void TReservationEditForm::showEvent(QShowEvent* event)
 void TReservationEditForm::RecalcSubtotal()
 {
     TReservation& r = *m_reservation;
-    r.SetDayNum(WholeDays(edtCheckInDate->date(), edtCheckOutDate->date()));
-    r.SetRoomNum(m_roomGuests.Count());
-    int adults = 0;
-    int children = 0;
-    double rates = 0;
-    for (int i = 0; i < m_roomGuests.Count(); ++i) {
-        const TReservationRoomGuest* line = m_roomGuests.Items(i);
-        adults += line->AdultNum();
-        children += line->ChildNum();
-        rates += line->Rate();
-    }
-    double services = 0;
-    for (int i = 0; i < m_services.Count(); ++i)
-        services += m_services.Items(i)->Total();
-    r.SetAdultNum(adults);
-    r.SetChildNum(children);
-    r.SetRoomTotal(rates * r.DayNum());
-    r.SetServiceTotal(services);
-    r.SetTotal(r.RoomTotal() + r.ServiceTotal());
+    ComputeSubtotal(r, WholeDays(edtCheckInDate->date(), edtCheckOutDate->date()), m_roomGuests, m_services);
     edtDayNum->setValue(r.DayNum());
     edtRoomNum->setValue(r.RoomNum());
     const QSignalBlocker blocker(edtTotal); // one balance run below, also when the shown value stays
@@ -560,9 +543,8 @@ void TReservationEditForm::RecalcBalance()
     TReservation& r = *m_reservation;
     r.SetDiscount(edtDiscount->value());
     r.SetTax(edtTax->value());
-    r.SetFinalTotal((r.Total() - r.Discount()) + r.Tax());
     r.SetPaid(edtPaid->value());
-    r.SetBalance(r.FinalTotal() - r.Paid());
+    ComputeBalance(r);
     const QSignalBlocker finalBlocker(edtFinalTotal);
     edtFinalTotal->setValue(r.FinalTotal());
     edtBalance->setValue(r.Balance());

@@ -298,15 +298,8 @@ void TRoomSearchSectionForm::ReservationActionExecute()
         });
         if (!free)
             continue;
-        auto line = std::make_unique<TReservationRoomGuest>();
-        line->SetID(NewGuidText());
-        line->SetRoomID(room->ID());
-        line->SetRoom(room->Name());
-        line->SetRoomTypeID(room->RoomTypeID());
-        line->SetRoomType(room->RoomType());
-        line->SetRate(room->Rate());
-        line->SetGuestName(QStringLiteral("No Name"));
-        line->SetAdultNum(1);
+        auto line = NewRoomGuestLine(RoomOfChartRow(*room), QStringLiteral("No Name"));
+        line->SetID(NewGuidText()); // the editor treats it as a chosen line, open to Edit
         lines.Add(std::move(line));
     }
     if (!rows.isEmpty() && !days.isEmpty()) {
