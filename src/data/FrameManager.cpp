@@ -631,7 +631,7 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
         row->SetRate(rooms.value(4).toDouble());
         row->GuestNames().fill(QString(), days);
         row->ReservationIDs().fill(QString(), days);
-        row->Statuses().fill(-1, days);
+        row->Statuses().fill(NoReservationStatus, days);
         byId.insert(row->ID(), row.get()); // the first room of an ID keeps it
         list.Add(std::move(row));
     }
@@ -674,7 +674,7 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
         const QString reservationId = nights.value(3).toString();
         const auto stay = statusOf.constFind(reservationId);
         row->ReservationIDs()[k] = stay == statusOf.constEnd() ? reservationId : stay.key();
-        row->Statuses()[k] = stay == statusOf.constEnd() ? -1 : stay.value();
+        row->Statuses()[k] = stay == statusOf.constEnd() ? NoReservationStatus : stay.value();
     }
 }
 

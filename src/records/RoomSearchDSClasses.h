@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+// The status entry of a free night (or of one whose reservation is not live).
+inline constexpr int NoReservationStatus = -1;
+
 // One room of the occupancy chart: the room and, per day of the chart's
 // range, the guest holding it that night (empty text when free) and the
 // reservation that guest belongs to.
@@ -26,7 +29,7 @@ public:
     // Parallel to GuestNames: the reservation of that night, or empty text.
     QStringList& ReservationIDs() { return m_ReservationIDs; }
     const QStringList& ReservationIDs() const { return m_ReservationIDs; }
-    // Parallel to GuestNames: that reservation's status, or -1 for a free night.
+    // Parallel to GuestNames: that reservation's status, or NoReservationStatus.
     QList<int>& Statuses() { return m_Statuses; }
     const QList<int>& Statuses() const { return m_Statuses; }
 
