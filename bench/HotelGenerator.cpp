@@ -2,7 +2,7 @@
 
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
-#include "data/TransactionGuard.h"
+#include "records/ReservationTotals.h"
 
 #include <QRandomGenerator>
 #include <memory>
@@ -15,7 +15,6 @@ THotelFigures GenerateHotel(TFrameManager& manager, const THotelShape& shape)
 
     TRoomList rooms;
     {
-        TTransactionGuard transaction(manager);
         const int typeCount = 4;
         std::vector<TRoomType> types(typeCount);
         for (int t = 0; t < typeCount; ++t) {
@@ -55,7 +54,6 @@ THotelFigures GenerateHotel(TFrameManager& manager, const THotelShape& shape)
 
     bool more = true;
     while (more) {
-        TTransactionGuard transaction(manager); // one pass over the rooms
         more = false;
         for (int r = 0; r < rooms.Count(); ++r) {
             const QDate checkIn = freeFrom[r].addDays(random.bounded(0, 2 * meanGap + 1));
@@ -75,18 +73,14 @@ THotelFigures GenerateHotel(TFrameManager& manager, const THotelShape& shape)
             reservation.SetCheckInDate(tmStr::DateToSqlText(checkIn));
             reservation.SetCheckOutDate(tmStr::DateToSqlText(checkOut));
             reservation.SetBookTime(tmStr::DateToSqlText(checkIn.addDays(-random.bounded(0, 60))));
-            reservation.SetDayNum(nights);
-            reservation.SetRoomNum(static_cast<int>(taken.size()));
             reservation.SetFirstName(QStringLiteral("Guest"));
             reservation.SetLastName(QString::number(figures.Reservations + 1));
 
             TReservationRoomGuestList lines;
-            double perNight = 0.0;
             for (int index : taken) {
                 const TRoom* room = rooms.Items(index);
                 auto line = NewRoomGuestLine(*room, reservation.FirstName() + QLatin1Char(' ') + reservation.LastName());
                 line->SetAdultNum(2);
-                perNight += room->Rate();
                 lines.Add(std::move(line));
                 freeFrom[index] = checkOut;
                 if (reservation.Status() != StatusCancel)
@@ -98,14 +92,12 @@ THotelFigures GenerateHotel(TFrameManager& manager, const THotelShape& shape)
                 serviceLines.Add(NewServiceLine(*service, random.bounded(1, 4), tmStr::DateToSqlText(checkIn)));
                 ++figures.ServiceLines;
             }
-            reservation.SetRoomTotal(perNight * nights);
-            reservation.SetTotal(reservation.RoomTotal());
-            reservation.SetFinalTotal(reservation.Total());
-            reservation.SetPaid(reservation.FinalTotal());
+            ComputeSubtotal(reservation, nights, lines, serviceLines);
+            ComputeBalance(reservation);
+            reservation.SetPaid(reservation.FinalTotal()); // every stay settled
+            ComputeBalance(reservation);
 
-            manager.SaveReservation(reservation);
-            manager.SaveReservationRoomGuests(lines, reservation);
-            manager.SaveReservationServices(serviceLines, reservation.ID());
+            manager.SaveReservationWithLines(reservation, lines, serviceLines);
             ++figures.Reservations;
         }
     }

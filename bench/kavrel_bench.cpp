@@ -9,7 +9,6 @@
 #include "data/DatabaseCreator.h"
 #include "data/FrameManager.h"
 #include "data/MainDataModule.h"
-#include "data/TransactionGuard.h"
 #include "HotelGenerator.h"
 #include "RawSqlite.h"
 #include "reservations/ReservationSectionFrm.h"
@@ -147,10 +146,7 @@ void EditorSave(TFrameManager& m, const TRoomList& rooms, const TServiceList& se
     for (int i = 0; i < 2; ++i) {
         serviceLines.Add(NewServiceLine(*services.Items(i), 1, r.CheckInDate()));
     }
-    TTransactionGuard transaction(m);
-    m.SaveReservation(r);
-    m.SaveReservationRoomGuests(lines, r);
-    m.SaveReservationServices(serviceLines, r.ID());
+    m.SaveReservationWithLines(r, lines, serviceLines);
     *savedId = r.ID();
 }
 

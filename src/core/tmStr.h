@@ -10,6 +10,9 @@ namespace tmStr {
 
 // The date 0 of the record texts: 30 December 1899, midnight.
 QDateTime ZeroDateTime();
+// Its text: a date text that starts so names the date 0 itself, where any
+// other text that reads as ZeroDateTime() merely failed to parse.
+inline constexpr char ZeroDateText[] = "1899-12-30";
 
 // "yyyy-mm-dd"; a null date gives the date 0 ("1899-12-30").
 QString DateToSqlText(const QDate& date);

@@ -4,7 +4,6 @@
 #include "core/PasswordHash.h"
 #include "data/FrameManager.h"
 #include "data/MainDataModule.h"
-#include "data/TransactionGuard.h"
 #include "records/LookupDSClasses.h"
 #include "records/ReservationDSClasses.h"
 #include "records/ReservationRoomGuestDSClasses.h"
@@ -29,7 +28,7 @@ using EKind = TSqlDialect::EColumnKind;
 // Table definitions follow the record families' column lists, so a table and
 // its record can never disagree.
 template <class R>
-QString CreateTableStatement(const char* table, const TSqlDialect& dialect)
+QString CreateTableStatement(const TSqlDialect& dialect)
 {
     QStringList columns;
     for (const TField<R>& field : R::Fields()) {
@@ -46,7 +45,22 @@ QString CreateTableStatement(const char* table, const TSqlDialect& dialect)
             column += QStringLiteral(" Not Null");
         columns << column;
     }
-    return QStringLiteral("Create Table %1 (%2)").arg(QLatin1String(table), columns.join(QStringLiteral(", ")));
+    return QStringLiteral("Create Table %1 (%2)").arg(QLatin1String(R::TableName), columns.join(QStringLiteral(", ")));
+}
+
+// A soft-deleted row may share its ID with a live one: IDs are unique among live rows.
+template <class R>
+QString LiveIdIndexStatement()
+{
+    return QStringLiteral("Create Unique Index UX_%1_LiveID On %1(ID) Where IsDelete = 0")
+        .arg(QLatin1String(R::TableName));
+}
+
+// Each stored record family: its table and the index of its live IDs.
+template <class... R>
+QStringList FamilyStatements(const TSqlDialect& dialect)
+{
+    return {CreateTableStatement<R>(dialect)..., LiveIdIndexStatement<R>()...};
 }
 
 QStringList SchemaStatements(const TSqlDialect& d)
@@ -56,27 +70,15 @@ QStringList SchemaStatements(const TSqlDialect& d)
     const QString floating = d.ColumnType(EKind::Float);
     const QString dateTime = d.ColumnType(EKind::DateTime);
 
-    QStringList statements = {
-        CreateTableStatement<TSysUser>("SysUser", d),
-        CreateTableStatement<TLookup>("Lookup", d),
-        CreateTableStatement<TRoomType>("RoomType", d),
-        CreateTableStatement<TRoom>("Room", d),
-        CreateTableStatement<TService>("Service", d),
-        CreateTableStatement<TReservation>("Reservation", d),
-        CreateTableStatement<TReservationRoomGuest>("ReservationRoomGuest", d),
-        CreateTableStatement<TReservationService>("ReservationService", d),
-        QStringLiteral("Create Table RoomOccupation (RoomID %1 Not Null, BookTime %2 Not Null, ReservationID %1, "
-                       "GuestName %1, Rate %3 Not Null Default 0, IsDelete %4 Not Null Default 0)")
-            .arg(text, dateTime, floating, integer),
-        QStringLiteral("Create Table NameCount (Name %1 Not Null Primary Key, Count %2 Not Null Default 0)")
-            .arg(text, integer),
-    };
-
-    // A soft-deleted row may share its ID with a live one: IDs are unique among live rows.
-    for (const char* table : {"SysUser", "Lookup", "RoomType", "Room", "Service", "Reservation",
-                              "ReservationRoomGuest", "ReservationService"})
-        statements << QStringLiteral("Create Unique Index UX_%1_LiveID On %1(ID) Where IsDelete = 0")
-                          .arg(QLatin1String(table));
+    QStringList statements =
+        FamilyStatements<TSysUser, TLookup, TRoomType, TRoom, TService, TReservation, TReservationRoomGuest,
+                         TReservationService>(d);
+    statements << QStringLiteral("Create Table RoomOccupation (RoomID %1 Not Null, BookTime %2 Not Null, "
+                                 "ReservationID %1, GuestName %1, Rate %3 Not Null Default 0, "
+                                 "IsDelete %4 Not Null Default 0)")
+                      .arg(text, dateTime, floating, integer)
+               << QStringLiteral("Create Table NameCount (Name %1 Not Null Primary Key, Count %2 Not Null Default 0)")
+                      .arg(text, integer);
 
     statements << QStringLiteral("Create Index IX_Lookup_LookupID On Lookup(LookupID)")
                << QStringLiteral("Create Index IX_Room_RoomTypeID On Room(RoomTypeID)")
@@ -126,7 +128,7 @@ void CreateSchema(TMainDataModule& dataModule, ECreateContent content)
 {
     if (!dataModule.ConnectDatabase())
         throw EDatabaseError(dataModule.LastConnectError());
-    if (dataModule.Database().tables().contains(QStringLiteral("SysUser"), Qt::CaseInsensitive))
+    if (dataModule.Database().tables().contains(QLatin1String(TSysUser::TableName), Qt::CaseInsensitive))
         throw EDatabaseError(QStringLiteral("%1 already holds a reservation database; nothing was changed.")
                                  .arg(dataModule.Settings().Describe()));
     QSqlQuery query = dataModule.NewQuery();
@@ -139,9 +141,9 @@ void CreateSchema(TMainDataModule& dataModule, ECreateContent content)
         if (content == ECreateContent::FirstRows)
             dataModule.RunCommand(query,
                                   QStringLiteral("Insert Into SysUser(ID, Name, Code, Password, Phone, Status, "
-                                                 "RoleID, IsDelete) Values(?, ?, ?, ?, ?, 1, 1, 0)"),
+                                                 "RoleID, IsDelete) Values(?, ?, ?, ?, ?, ?, ?, 0)"),
                                   {kSystemUserID, QStringLiteral("Admin"), QStringLiteral(""), HashPassword(QString()),
-                                   QStringLiteral("")});
+                                   QStringLiteral(""), int(UserAvailable), int(RoleMaintainer)});
         dataModule.RunCommand(query, QStringLiteral("Commit"));
     } catch (const EDatabaseError&) {
         try {

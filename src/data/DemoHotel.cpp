@@ -1,7 +1,7 @@
 #include "core/tmStr.h"
 #include "data/DatabaseCreator.h"
 #include "data/FrameManager.h"
-#include "data/TransactionGuard.h"
+#include "records/ReservationTotals.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -68,7 +68,7 @@ void AddDemoHotel(TFrameManager& manager)
             rooms.Add(std::move(room));
         }
     }
-    rooms.Items(rooms.Count() - 1)->SetStatus(1); // one suite under repair
+    rooms.Items(rooms.Count() - 1)->SetStatus(RoomUnavailable); // one suite under repair
     manager.SaveRoom(*rooms.Items(rooms.Count() - 1));
 
     // Services, typed from the service-type list.
@@ -104,7 +104,7 @@ void AddDemoHotel(TFrameManager& manager)
         const int start = random.bounded(rooms.Count());
         for (int k = 0; k < rooms.Count() && static_cast<int>(chosen.size()) < roomCount; ++k) {
             TRoom* room = rooms.Items((start + k) % rooms.Count());
-            bool free = room->Status() == 0;
+            bool free = room->Status() == RoomAvailable;
             for (QDate night = checkIn; free && night < checkOut; night = night.addDays(1))
                 free = !takenNights.contains(nightKey(room, night));
             if (free)
@@ -132,7 +132,6 @@ void AddDemoHotel(TFrameManager& manager)
         reservation.SetCheckInDate(tmStr::DateToSqlText(checkIn));
         reservation.SetCheckOutDate(tmStr::DateToSqlText(checkOut));
         reservation.SetBookTime(tmStr::DateToSqlText(bookDay));
-        reservation.SetDayNum(nights);
         reservation.SetGuestTitle(random.bounded(2) ? QStringLiteral("Mr") : QStringLiteral("Ms"));
         reservation.SetFirstName(Pick(random, kFirstNames));
         reservation.SetLastName(Pick(random, kLastNames));
@@ -149,17 +148,12 @@ void AddDemoHotel(TFrameManager& manager)
         }
 
         TReservationRoomGuestList lines;
-        double ratePerNight = 0.0;
-        int adults = 0;
         for (TRoom* room : chosen) {
             auto line = NewRoomGuestLine(
                 *room, (lines.Count() == 0 ? reservation.FirstName() : Pick(random, kFirstNames)) + QLatin1Char(' ') +
                            reservation.LastName());
             line->SetAdultNum(room->RoomType() == QLatin1String("Single") ? 1 : 2);
             line->SetChildNum(room->RoomType() == QLatin1String("Suite") ? 1 : 0);
-            ratePerNight += room->Rate();
-            adults += line->AdultNum();
-            reservation.SetChildNum(reservation.ChildNum() + line->ChildNum());
             if (status != StatusCancel) {
                 for (QDate night = checkIn; night < checkOut; night = night.addDays(1))
                     takenNights.insert(nightKey(room, night));
@@ -168,30 +162,20 @@ void AddDemoHotel(TFrameManager& manager)
         }
 
         TReservationServiceList serviceLines;
-        double serviceTotal = 0.0;
         const int serviceCount = random.bounded(3);
         for (int s = 0; s < serviceCount; ++s) {
             const TService* service = services.Items(random.bounded(services.Count()));
             auto line = NewServiceLine(*service, random.bounded(1, 4),
                                        tmStr::DateToSqlText(checkIn.addDays(random.bounded(nights))));
-            serviceTotal += line->Total();
             serviceLines.Add(std::move(line));
         }
 
-        reservation.SetRoomNum(lines.Count());
-        reservation.SetAdultNum(adults);
-        reservation.SetRoomTotal(ratePerNight * nights);
-        reservation.SetServiceTotal(serviceTotal);
-        reservation.SetTotal(reservation.RoomTotal() + serviceTotal);
+        ComputeSubtotal(reservation, nights, lines, serviceLines);
         reservation.SetDiscount(i % 6 == 0 ? 10.0 : 0.0);
-        reservation.SetTax(0.0);
-        reservation.SetFinalTotal(reservation.Total() - reservation.Discount() + reservation.Tax());
+        ComputeBalance(reservation); // the amount due, which a departed guest has paid
         reservation.SetPaid(status == StatusCheckOut ? reservation.FinalTotal() : (i % 2 ? 50.0 : 0.0));
-        reservation.SetBalance(reservation.FinalTotal() - reservation.Paid());
+        ComputeBalance(reservation);
 
-        TTransactionGuard transaction(manager);
-        manager.SaveReservation(reservation);
-        manager.SaveReservationRoomGuests(lines, reservation);
-        manager.SaveReservationServices(serviceLines, reservation.ID());
+        manager.SaveReservationWithLines(reservation, lines, serviceLines);
     }
 }

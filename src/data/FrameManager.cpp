@@ -199,8 +199,9 @@ bool TFrameManager::Exists(const QString& statement, const QVariantList& values)
 // The row save: update the live row with the record's ID, or add it when there
 // is none. A record without an ID gets a fresh one first.
 template <class R>
-void TFrameManager::SaveRow(const char* table, R& record, bool writeIsDelete)
+void TFrameManager::SaveRow(R& record, bool writeIsDelete)
 {
+    const QLatin1String table(R::TableName);
     if (record.ID().isEmpty())
         record.SetID(NewGuidText());
 
@@ -222,9 +223,9 @@ void TFrameManager::SaveRow(const char* table, R& record, bool writeIsDelete)
                 values << dialect.DateTimeValue(QDateTime());
             } else {
                 const QDateTime moment = tmStr::SqlTextToDateTime(value);
-                if (moment == tmStr::ZeroDateTime() && !value.trimmed().startsWith(QLatin1String("1899-12-30")))
+                if (moment == tmStr::ZeroDateTime() && !value.trimmed().startsWith(QLatin1String(tmStr::ZeroDateText)))
                     throw EDatabaseError(QStringLiteral("'%1' is not a valid date for %2.%3")
-                                             .arg(value, QLatin1String(table), column));
+                                             .arg(value, table, column));
                 values << dialect.DateTimeValue(moment);
             }
         } else if (auto whole = std::get_if<int R::*>(&field.Member)) {
@@ -238,7 +239,7 @@ void TFrameManager::SaveRow(const char* table, R& record, bool writeIsDelete)
     for (const QString& column : columns)
         assignments << column + QStringLiteral(" = ?");
     const int updated = m_dataModule.RunCommand(QStringLiteral("Update %1 Set %2 Where IsDelete = 0 And ID = ?")
-                                                    .arg(QLatin1String(table), assignments.join(QStringLiteral(", "))),
+                                                    .arg(table, assignments.join(QStringLiteral(", "))),
                                                 values + QVariantList{TextValue(record.ID())});
     if (updated > 0)
         return;
@@ -246,9 +247,28 @@ void TFrameManager::SaveRow(const char* table, R& record, bool writeIsDelete)
     QStringList marks;
     marks.fill(QStringLiteral("?"), columns.size());
     m_dataModule.RunCommand(QStringLiteral("Insert Into %1(%2) Values(%3)")
-                                .arg(QLatin1String(table), columns.join(QStringLiteral(", ")),
+                                .arg(table, columns.join(QStringLiteral(", ")),
                                      marks.join(QStringLiteral(", "))),
                             values);
+}
+
+// Deleting keeps the row, marked; every read passes it over.
+template <class R>
+void TFrameManager::SoftDelete(const QString& id)
+{
+    ExecuteCommand(QStringLiteral("Update %1 Set IsDelete = 1 Where IsDelete = 0 And ID = ?")
+                       .arg(QLatin1String(R::TableName)),
+                   {TextValue(id)});
+}
+
+// Whether another live row of the family (not the one with this ID) carries the name.
+template <class R>
+bool TFrameManager::NameInUse(const QString& id, const QString& name)
+{
+    return Exists(QStringLiteral("Select ID From %1 Where IsDelete = 0 And ID <> ? And ")
+                          .arg(QLatin1String(R::TableName)) +
+                      m_dataModule.Dialect().TextEquals(QStringLiteral("Name")),
+                  {TextValue(id), TextValue(name)});
 }
 
 // ---------------------------------------------------------------------------
@@ -270,9 +290,7 @@ void TFrameManager::GetUsers(TSysUserList& list, const QString& filter)
 
 bool TFrameManager::UserExists(const QString& id, const QString& name)
 {
-    return Exists(QStringLiteral("Select ID From SysUser Where IsDelete = 0 And ID <> ? And ") +
-                      m_dataModule.Dialect().TextEquals(QStringLiteral("Name")),
-                  {TextValue(id), TextValue(name)});
+    return NameInUse<TSysUser>(id, name);
 }
 
 // The password column is written only when the user is new: a record loaded
@@ -286,12 +304,12 @@ void TFrameManager::SaveUser(TSysUser& user)
                                 {TextValue(user.Name()), TextValue(user.Code()), TextValue(user.Phone()),
                                  user.Status(), user.RoleID(), TextValue(user.ID())}) > 0)
         return;
-    SaveRow("SysUser", user, false);
+    SaveRow(user, false);
 }
 
 void TFrameManager::DeleteUser(const QString& id)
 {
-    ExecuteCommand(QStringLiteral("Update SysUser Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+    SoftDelete<TSysUser>(id);
 }
 
 // ---------------------------------------------------------------------------
@@ -323,12 +341,12 @@ bool TFrameManager::LookupExists(const QString& id, int lookupId, const QString&
 void TFrameManager::SaveLookup(TLookup& lookup)
 {
     RecordChecks::CheckRecord(lookup);
-    SaveRow("Lookup", lookup, false);
+    SaveRow(lookup, false);
 }
 
 void TFrameManager::DeleteLookup(const QString& id)
 {
-    ExecuteCommand(QStringLiteral("Update Lookup Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+    SoftDelete<TLookup>(id);
 }
 
 // ---------------------------------------------------------------------------
@@ -352,17 +370,15 @@ void TFrameManager::GetRoomTypes(TRoomTypeList& list, const QString& filter)
 
 bool TFrameManager::RoomTypeExists(const QString& id, const QString& name)
 {
-    return Exists(QStringLiteral("Select ID From RoomType Where IsDelete = 0 And ID <> ? And ") +
-                      m_dataModule.Dialect().TextEquals(QStringLiteral("Name")),
-                  {TextValue(id), TextValue(name)});
+    return NameInUse<TRoomType>(id, name);
 }
 
 void TFrameManager::SaveRoomType(TRoomType& roomType)
 {
     RecordChecks::CheckRecord(roomType);
-    TTransactionGuard transaction(*this);
+    TTransactionGuard transaction(m_dataModule);
     roomType.SetUpdateTime(CurrentStamp());
-    SaveRow("RoomType", roomType, true);
+    SaveRow(roomType, true);
     // Every live room of the type takes the type's rate.
     ExecuteCommand(QStringLiteral("Update Room Set Rate = ? Where RoomTypeID = ? And IsDelete = 0"),
                    {RoundedToCents(roomType.Rate()), TextValue(roomType.ID())});
@@ -372,7 +388,7 @@ bool TFrameManager::DeleteRoomType(const QString& id)
 {
     if (Exists(QStringLiteral("Select ID From Room Where IsDelete = 0 And RoomTypeID = ? Limit 1"), {TextValue(id)}))
         return false;
-    ExecuteCommand(QStringLiteral("Update RoomType Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+    SoftDelete<TRoomType>(id);
     return true;
 }
 
@@ -420,16 +436,14 @@ void TFrameManager::GetRooms(TRoomList& list, const QString& filter, const QStri
 
 bool TFrameManager::RoomExists(const QString& id, const QString& name)
 {
-    return Exists(QStringLiteral("Select ID From Room Where IsDelete = 0 And ID <> ? And ") +
-                      m_dataModule.Dialect().TextEquals(QStringLiteral("Name")),
-                  {TextValue(id), TextValue(name)});
+    return NameInUse<TRoom>(id, name);
 }
 
 void TFrameManager::SaveRoom(TRoom& room)
 {
     RecordChecks::CheckRecord(room);
     room.SetUpdateTime(CurrentStamp());
-    SaveRow("Room", room, true);
+    SaveRow(room, true);
 }
 
 bool TFrameManager::DeleteRoom(const QString& id)
@@ -437,7 +451,7 @@ bool TFrameManager::DeleteRoom(const QString& id)
     if (Exists(QStringLiteral("Select RoomID From RoomOccupation Where IsDelete = 0 And RoomID = ? Limit 1"),
                {TextValue(id)}))
         return false;
-    ExecuteCommand(QStringLiteral("Update Room Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+    SoftDelete<TRoom>(id);
     return true;
 }
 
@@ -465,21 +479,19 @@ void TFrameManager::GetServices(TServiceList& list, const QString& filter)
 
 bool TFrameManager::ServiceExists(const QString& id, const QString& name)
 {
-    return Exists(QStringLiteral("Select ID From Service Where ID <> ? And IsDelete = 0 And ") +
-                      m_dataModule.Dialect().TextEquals(QStringLiteral("Name")),
-                  {TextValue(id), TextValue(name)});
+    return NameInUse<TService>(id, name);
 }
 
 void TFrameManager::SaveService(TService& service)
 {
     RecordChecks::CheckRecord(service);
     service.SetUpdateTime(CurrentStamp());
-    SaveRow("Service", service, true);
+    SaveRow(service, true);
 }
 
 void TFrameManager::DeleteService(const QString& id)
 {
-    ExecuteCommand(QStringLiteral("Update Service Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+    SoftDelete<TService>(id);
 }
 
 // ---------------------------------------------------------------------------
@@ -508,16 +520,33 @@ bool TFrameManager::GetReservation(TReservation& reservation, const QString& id)
 void TFrameManager::SaveReservation(TReservation& reservation)
 {
     RecordChecks::CheckRecord(reservation);
-    TTransactionGuard transaction(*this);
+    TTransactionGuard transaction(m_dataModule);
     reservation.SetUpdateTime(CurrentStamp());
-    SaveRow("Reservation", reservation, true);
+    SaveRow(reservation, true);
     AnnounceReservationChange(reservation.ID());
+}
+
+void TFrameManager::SaveReservationWithLines(TReservation& reservation, TReservationRoomGuestList& roomGuests,
+                                             TReservationServiceList& services)
+{
+    const QString id = reservation.ID();
+    const QString updateTime = reservation.UpdateTime();
+    try {
+        TTransactionGuard transaction(m_dataModule);
+        SaveReservation(reservation);
+        SaveReservationRoomGuests(roomGuests, reservation);
+        SaveReservationServices(services, reservation.ID());
+    } catch (...) {
+        reservation.SetID(id);
+        reservation.SetUpdateTime(updateTime);
+        throw;
+    }
 }
 
 void TFrameManager::DeleteReservation(const QString& id)
 {
-    TTransactionGuard transaction(*this);
-    ExecuteCommand(QStringLiteral("Update Reservation Set IsDelete = 1 Where IsDelete = 0 And ID = ?"), {TextValue(id)});
+    TTransactionGuard transaction(m_dataModule);
+    SoftDelete<TReservation>(id);
     ExecuteCommand(QStringLiteral("Delete From RoomOccupation Where ReservationID = ?"), {TextValue(id)});
     AnnounceReservationChange(id);
 }
@@ -552,14 +581,14 @@ void TFrameManager::SaveReservationRoomGuests(TReservationRoomGuestList& lines, 
     for (int i = 0; i < lines.Count(); ++i)
         RecordChecks::CheckRecord(*lines.Items(i), reservation);
 
-    TTransactionGuard transaction(*this);
+    TTransactionGuard transaction(m_dataModule);
     ExecuteCommand(QStringLiteral("Delete From ReservationRoomGuest Where ReservationID = ?"),
                    {TextValue(reservation.ID())});
     std::vector<TNight> nights;
     for (int i = 0; i < lines.Count(); ++i) {
         TReservationRoomGuest* line = lines.Items(i);
         line->SetReservationID(reservation.ID());
-        SaveRow("ReservationRoomGuest", *line, true);
+        SaveRow(*line, true);
         for (QDate night = stay.FirstNight; holdsNights && night < stay.End; night = night.addDays(1))
             nights.push_back(
                 {line->RoomID(), night, line->Room(), line->GuestName(), line->Rate(), QVariant()});
@@ -572,13 +601,13 @@ void TFrameManager::SaveReservationServices(TReservationServiceList& lines, cons
 {
     for (int i = 0; i < lines.Count(); ++i)
         RecordChecks::CheckRecord(*lines.Items(i));
-    TTransactionGuard transaction(*this);
+    TTransactionGuard transaction(m_dataModule);
     ExecuteCommand(QStringLiteral("Delete From ReservationService Where ReservationID = ?"),
                    {TextValue(reservationId)});
     for (int i = 0; i < lines.Count(); ++i) {
         TReservationService* line = lines.Items(i);
         line->SetReservationID(reservationId);
-        SaveRow("ReservationService", *line, true);
+        SaveRow(*line, true);
     }
     AnnounceReservationChange(reservationId);
 }
@@ -592,7 +621,7 @@ void TFrameManager::AddRoomOccupation(const QString& roomId, const QString& rese
     RecordChecks::CheckText(guestName, QStringLiteral("Guest name"), subject);
     RecordChecks::CheckText(reservationId, QStringLiteral("Reservation ID"), subject);
     RecordChecks::CheckNumber(rate, QStringLiteral("Rate"), subject);
-    TTransactionGuard transaction(*this);
+    TTransactionGuard transaction(m_dataModule);
     InsertOccupation(roomId, roomName, reservationId, stay.FirstNight, stay.End, guestName, rate);
     AnnounceReservationChange(reservationId);
 }
@@ -748,7 +777,7 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
         row->SetRate(rooms.value(4).toDouble());
         row->GuestNames().fill(QString(), days);
         row->ReservationIDs().fill(QString(), days);
-        row->Statuses().fill(-1, days);
+        row->Statuses().fill(NoReservationStatus, days);
         byId.insert(row->ID(), row.get()); // the first room of an ID keeps it
         list.Add(std::move(row));
     }
@@ -791,7 +820,7 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
         const QString reservationId = nights.value(3).toString();
         const auto stay = statusOf.constFind(reservationId);
         row->ReservationIDs()[k] = stay == statusOf.constEnd() ? reservationId : stay.key();
-        row->Statuses()[k] = stay == statusOf.constEnd() ? -1 : stay.value();
+        row->Statuses()[k] = stay == statusOf.constEnd() ? NoReservationStatus : stay.value();
     }
 }
 
@@ -839,11 +868,11 @@ void TFrameManager::GetLeadTimeReport(TReportList& list, const QString& dateColu
     QSqlQuery query = OpenQuery(
         QStringLiteral("Select %1 As LeadTime, Cast(Sum(Pairs.CountID) As Integer) As CountID From "
                        "(Select Reservation.BookTime, Reservation.CheckInDate, Count(*) As CountID From Reservation "
-                       "Where %2 Between ? And ? And Reservation.IsDelete = 0 And Reservation.Status <> 5 "
+                       "Where %2 Between ? And ? And Reservation.IsDelete = 0 And Reservation.Status <> ? "
                        "Group By Reservation.BookTime, Reservation.CheckInDate) Pairs "
                        "Group By %1 Order By CountID Desc")
             .arg(leadTime, column),
-        {DayStart(first), DayEnd(last)});
+        {DayStart(first), DayEnd(last), int(StatusCancel)});
     list.Clear();
     while (query.next()) {
         auto row = std::make_unique<TReport>(list.Count() + 1);

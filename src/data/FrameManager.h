@@ -86,6 +86,13 @@ public:
     // The live reservation with this ID; false (the record untouched) when there is none.
     bool GetReservation(TReservation& reservation, const QString& id);
     void SaveReservation(TReservation& reservation);
+    // The editor's OK: the reservation, its room/guest lines (with their room
+    // nights) and its service lines in one transaction. When any part fails
+    // nothing is written, the reservation gets back the ID and UpdateTime it
+    // had (a new one stays new, so that saving again adds it), and the error
+    // is thrown on.
+    void SaveReservationWithLines(TReservation& reservation, TReservationRoomGuestList& roomGuests,
+                                  TReservationServiceList& services);
     void DeleteReservation(const QString& id);
     void GetReservationRoomGuests(TReservationRoomGuestList& list, const QString& reservationId);
     void GetReservationServices(TReservationServiceList& list, const QString& reservationId);
@@ -117,10 +124,12 @@ public:
     TMainDataModule& DataModule() { return m_dataModule; }
 
 private:
-    friend class TTransactionGuard;
-
     template <class R>
-    void SaveRow(const char* table, R& record, bool writeIsDelete);
+    void SaveRow(R& record, bool writeIsDelete);
+    template <class R>
+    void SoftDelete(const QString& id);
+    template <class R>
+    bool NameInUse(const QString& id, const QString& name);
     template <class List>
     void FillList(List& list, QSqlQuery& query);
     bool Exists(const QString& statement, const QVariantList& values);
@@ -148,6 +157,4 @@ private:
     TMainDataModule& m_dataModule;
     TSysUser m_currentUser;
     TSysUserList m_users;
-    int m_transactionDepth = 0;
-    bool m_transactionFailed = false;
 };

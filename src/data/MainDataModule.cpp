@@ -259,3 +259,42 @@ void TMainDataModule::Run(QSqlQuery& query, const QString& statement, const QVar
         throw EDatabaseError(message);
     }
 }
+
+void TMainDataModule::BeginTransaction()
+{
+    if (m_transactionDepth == 0) {
+        RunCommand(m_dialect->BeginTransactionStatement());
+        m_transactionFailed = false;
+    }
+    ++m_transactionDepth;
+}
+
+void TMainDataModule::EndTransaction(bool failed)
+{
+    --m_transactionDepth;
+    if (failed)
+        m_transactionFailed = true;
+    if (m_transactionDepth > 0)
+        return;
+
+    if (m_transactionFailed) {
+        m_transactionFailed = false;
+        try {
+            RunCommand(QStringLiteral("Rollback"));
+        } catch (const EDatabaseError&) {
+            // The engine already dropped the transaction (a lost connection).
+        }
+        if (!failed)
+            throw EDatabaseError(QStringLiteral("The changes were not saved because a part of them failed."));
+        return;
+    }
+    try {
+        RunCommand(QStringLiteral("Commit"));
+    } catch (const EDatabaseError&) {
+        try {
+            RunCommand(QStringLiteral("Rollback"));
+        } catch (const EDatabaseError&) {
+        }
+        throw;
+    }
+}

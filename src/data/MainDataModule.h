@@ -55,6 +55,15 @@ public:
     // A fresh forward-only query on the connection.
     QSqlQuery NewQuery() const;
 
+    // The user-level transaction on this connection (driven by TTransactionGuard).
+    // Levels nest: only the outermost one begins, commits or rolls back, and a
+    // failure at any level rolls back the whole. EndTransaction(failed) closes
+    // one level; at the outermost it commits, or rolls back when any level
+    // failed and then throws unless a failure is already on its way (failed).
+    void BeginTransaction();
+    void EndTransaction(bool failed);
+    int TransactionDepth() const { return m_transactionDepth; }
+
     QSqlDatabase Database() const;
     const TSqlDialect& Dialect() const { return *m_dialect; }
     const TConnectionSettings& Settings() const { return m_settings; }
@@ -72,4 +81,6 @@ private:
     QStringList m_channels;               // notice channels listened to
     TNoticeHandler m_noticeHandler;
     bool m_inTransaction = false; // begun and not yet committed or rolled back
+    int m_transactionDepth = 0;    // open levels of the user-level transaction
+    bool m_transactionFailed = false; // a level failed: the outermost rolls back
 };

@@ -3,6 +3,16 @@
 #include <QAbstractTableModel>
 #include <QVariant>
 #include <memory>
+#include <type_traits>
+
+// Each family adapter declares its columns as an enum class beside it; the
+// grid knows a column by the number of its enum value.
+template <class E>
+    requires std::is_enum_v<E>
+constexpr int ColumnId(E column)
+{
+    return static_cast<int>(column);
+}
 
 // What a grid reads: a row count and, per row and column ID, one value
 // (text, int, double, or an invalid QVariant for "no value"). The model's

@@ -35,7 +35,8 @@ QString TLookupList::IDOfName(const QString& name) const
     return QString();
 }
 
-TLookupDataSource::TLookupDataSource(TLookupList& list, QObject* parent) : TListDataSource(list, 4, parent)
+TLookupDataSource::TLookupDataSource(TLookupList& list, QObject* parent)
+    : TListDataSource(list, ColumnId(ELookupColumn::ID) + 1, parent)
 {
 }
 
@@ -44,11 +45,11 @@ QVariant TLookupDataSource::CellValue(int row, int columnId) const
     if (row >= SourceList().Count())
         throw std::out_of_range("List index out of bounds (" + std::to_string(row) + ")");
     const TLookup* entry = SourceList().Items(row);
-    switch (columnId) {
-    case 0: return entry->Name();
-    case 1: return entry->Code();
-    case 2: return entry->Description();
-    case 3: return entry->ID();
+    switch (static_cast<ELookupColumn>(columnId)) {
+    case ELookupColumn::Name: return entry->Name();
+    case ELookupColumn::Code: return entry->Code();
+    case ELookupColumn::Description: return entry->Description();
+    case ELookupColumn::ID: return entry->ID();
     default: return QVariant();
     }
 }

@@ -25,6 +25,7 @@ public:
     TLookup() { m_IsSystem = 1; }
     void CopyFrom(const TLookup& source) { *this = source; }
     void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
+    static constexpr const char* TableName = "Lookup";
     static const TFieldList<TLookup>& Fields();
 };
 
@@ -40,7 +41,9 @@ public:
     QString IDOfName(const QString& name) const;
 };
 
-// Lookup editor grid: 0 colName, 1 colCode, 2 colDescription, 3 colID (hidden).
+// Lookup editor grid: colName, colCode, colDescription, colID (hidden).
+enum class ELookupColumn { Name, Code, Description, ID };
+
 class TLookupDataSource : public TListDataSource<TLookupList>
 {
 public:

@@ -51,7 +51,7 @@ QString DateTextOf(const QVariant& value)
         return text.endsWith(QLatin1String(" 00:00:00")) ? text.left(10) : text;
     const QDateTime moment = tmStr::SqlTextToDateTime(text);
     // Text that is no date of ours is handed on as it stands.
-    if (moment == tmStr::ZeroDateTime() && !text.startsWith(QLatin1String("1899-12-30")))
+    if (moment == tmStr::ZeroDateTime() && !text.startsWith(QLatin1String(tmStr::ZeroDateText)))
         return text;
     return tmStr::DateTimeToRecordText(moment);
 }

@@ -8,7 +8,8 @@
 
 // The column table of a record family: each property with its column name,
 // in declaration order. Loading a record from a result row, writing it back
-// and creating its table all walk this one list.
+// and creating its table all walk this one list. A stored family names its
+// table once, beside the list: `static constexpr const char* TableName`.
 
 enum class EDateKind {
     None,           // not a date

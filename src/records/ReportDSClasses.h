@@ -26,8 +26,10 @@ private:
     using TRecordList<TReport>::Delete; // report rows are only added and cleared
 };
 
-// Service reservation report: 0 colNo, 1 colService, 2 colServiceType,
-// 3 colQuantity (int), 4 colTotal (double).
+// Service reservation report: colNo, colService, colServiceType,
+// colQuantity (int), colTotal (double).
+enum class EServiceReportColumn { No, Service, ServiceType, Quantity, Total };
+
 class TRoomReservationReportDataSource : public TListDataSource<TReportList>
 {
 public:
@@ -35,7 +37,9 @@ public:
     QVariant CellValue(int row, int columnId) const override;
 };
 
-// Lead time report: 0 colNo, 1 colLeadTime (text as given), 2 colCount (int).
+// Lead time report: colNo, colLeadTime (text as given), colCount (int).
+enum class ELeadTimeReportColumn { No, LeadTime, Count };
+
 class TLeadTimeReportDataSource : public TListDataSource<TReportList>
 {
 public:

@@ -68,32 +68,33 @@ const TFieldList<TReservation>& TReservation::Fields()
 }
 
 TReservationDataSource::TReservationDataSource(TReservationList& list, QObject* parent)
-    : TListDataSource(list, 15, parent)
+    : TListDataSource(list, ColumnId(EReservationColumn::BookTime) + 1, parent)
 {
 }
 
 QVariant TReservationDataSource::CellValue(int row, int columnId) const
 {
     const TReservation* r = SourceList().Items(row);
-    switch (columnId) {
-    case 0: return r->Code();
-    case 1: {
+    using C = EReservationColumn;
+    switch (static_cast<C>(columnId)) {
+    case C::Code: return r->Code();
+    case C::Status: {
         const QString status = ReservationStatusText(r->Status());
         return status.isEmpty() ? QVariant() : QVariant(status);
     }
-    case 2: return r->CheckInDate();
-    case 3: return r->CheckOutDate();
-    case 4: return r->DayNum();
-    case 5: return r->RoomNum();
-    case 6: return r->AdultNum();
-    case 7: return r->ChildNum();
-    case 8: return r->HasCar() == 1 ? QStringLiteral("Yes") : QStringLiteral("No");
-    case 9: return r->GuestTitle();
-    case 10: return r->CompanyName();
-    case 11: return r->Phone();
-    case 12: return r->Email();
-    case 13: return r->FinalTotal();
-    case 14: return r->BookTime();
+    case C::CheckInDate: return r->CheckInDate();
+    case C::CheckOutDate: return r->CheckOutDate();
+    case C::DayNum: return r->DayNum();
+    case C::RoomNum: return r->RoomNum();
+    case C::AdultNum: return r->AdultNum();
+    case C::ChildNum: return r->ChildNum();
+    case C::HasCar: return r->HasCar() == 1 ? QStringLiteral("Yes") : QStringLiteral("No");
+    case C::GuestTitle: return r->GuestTitle();
+    case C::CompanyName: return r->CompanyName();
+    case C::Phone: return r->Phone();
+    case C::Email: return r->Email();
+    case C::Total: return r->FinalTotal();
+    case C::BookTime: return r->BookTime();
     default: return QVariant();
     }
 }

@@ -75,6 +75,7 @@ class TReservation
 public:
     void CopyFrom(const TReservation& source) { *this = source; }
     void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
+    static constexpr const char* TableName = "Reservation";
     static const TFieldList<TReservation>& Fields();
 };
 
@@ -82,10 +83,28 @@ class TReservationList : public TRecordList<TReservation>
 {
 };
 
-// Reservations grid: 0 colCode, 1 colStatus (text), 2 colCheckInDate,
-// 3 colCheckOutDate, 4 colDayNum, 5 colRoomNum, 6 colAdultNum, 7 colChildNum,
-// 8 colHasCar ("Yes"/"No"), 9 colGuestTitle, 10 colCompanyName, 11 colPhone,
-// 12 colEmail, 13 colTotal (FinalTotal), 14 colBookTime.
+// Reservations grid: colCode, colStatus (text), colCheckInDate,
+// colCheckOutDate, colDayNum, colRoomNum, colAdultNum, colChildNum,
+// colHasCar ("Yes"/"No"), colGuestTitle, colCompanyName, colPhone,
+// colEmail, colTotal (FinalTotal), colBookTime.
+enum class EReservationColumn {
+    Code,
+    Status,
+    CheckInDate,
+    CheckOutDate,
+    DayNum,
+    RoomNum,
+    AdultNum,
+    ChildNum,
+    HasCar,
+    GuestTitle,
+    CompanyName,
+    Phone,
+    Email,
+    Total,
+    BookTime,
+};
+
 class TReservationDataSource : public TListDataSource<TReservationList>
 {
 public:

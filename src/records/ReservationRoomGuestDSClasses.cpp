@@ -24,37 +24,43 @@ const TFieldList<TReservationRoomGuest>& TReservationRoomGuest::Fields()
     return fields;
 }
 
+void SetLineRoom(TReservationRoomGuest& line, const TRoom& room)
+{
+    line.SetRoomID(room.ID());
+    line.SetRoom(room.Name());
+    line.SetRoomTypeID(room.RoomTypeID());
+    line.SetRoomType(room.RoomType());
+    line.SetRate(room.Rate());
+}
+
 std::unique_ptr<TReservationRoomGuest> NewRoomGuestLine(const TRoom& room, const QString& guestName)
 {
     auto line = std::make_unique<TReservationRoomGuest>();
-    line->SetRoomID(room.ID());
-    line->SetRoom(room.Name());
-    line->SetRoomTypeID(room.RoomTypeID());
-    line->SetRoomType(room.RoomType());
+    SetLineRoom(*line, room);
     line->SetGuestName(guestName);
     line->SetAdultNum(1);
-    line->SetRate(room.Rate());
     return line;
 }
 
 TReservationRoomGuestDataSource::TReservationRoomGuestDataSource(TReservationRoomGuestList& list,
                                                                  QObject* parent)
-    : TListDataSource(list, 8, parent)
+    : TListDataSource(list, ColumnId(ERoomGuestColumn::Rate) + 1, parent)
 {
 }
 
 QVariant TReservationRoomGuestDataSource::CellValue(int row, int columnId) const
 {
     const TReservationRoomGuest* line = SourceList().Items(row);
-    switch (columnId) {
-    case 0: return line->Room();
-    case 1: return line->RoomType();
-    case 2: return line->GuestName();
-    case 3: return line->Phone();
-    case 4: return line->Email();
-    case 5: return line->AdultNum();
-    case 6: return line->ChildNum();
-    case 7: return line->Rate();
+    using C = ERoomGuestColumn;
+    switch (static_cast<C>(columnId)) {
+    case C::Room: return line->Room();
+    case C::RoomType: return line->RoomType();
+    case C::GuestName: return line->GuestName();
+    case C::Phone: return line->Phone();
+    case C::Email: return line->Email();
+    case C::AdultNum: return line->AdultNum();
+    case C::ChildNum: return line->ChildNum();
+    case C::Rate: return line->Rate();
     default: return QVariant();
     }
 }

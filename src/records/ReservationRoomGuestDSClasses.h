@@ -29,6 +29,7 @@ class TReservationRoomGuest
 public:
     void CopyFrom(const TReservationRoomGuest& source) { *this = source; }
     void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
+    static constexpr const char* TableName = "ReservationRoomGuest";
     static const TFieldList<TReservationRoomGuest>& Fields();
 };
 
@@ -38,13 +39,19 @@ class TReservationRoomGuestList : public TRecordList<TReservationRoomGuest>
 
 class TRoom;
 
-// A new line for a room: the room's ID, name, type and current rate copied,
-// one adult, the given guest.
+// Puts a room on a line: the room's ID, name, type and current rate copied.
+// The room picker's choice and every new line take their room this way.
+void SetLineRoom(TReservationRoomGuest& line, const TRoom& room);
+
+// A new line for a room (SetLineRoom), one adult, the given guest.
 std::unique_ptr<TReservationRoomGuest> NewRoomGuestLine(const TRoom& room, const QString& guestName);
 
-// Room/guest grids: 0 colRoomGuestRoom, 1 colRoomGuestRoomType,
-// 2 colRoomGuestGuestName, 3 colRoomGuestPhone, 4 colRoomGuestEmail,
-// 5 colRoomGuestAdultNum, 6 colRoomGuestChildNum, 7 colRoomGuestRate.
+// Room/guest grids (the reservation editor's and the reservations
+// section's): colRoomGuestRoom, colRoomGuestRoomType, colRoomGuestGuestName,
+// colRoomGuestPhone, colRoomGuestEmail, colRoomGuestAdultNum,
+// colRoomGuestChildNum, colRoomGuestRate.
+enum class ERoomGuestColumn { Room, RoomType, GuestName, Phone, Email, AdultNum, ChildNum, Rate };
+
 class TReservationRoomGuestDataSource : public TListDataSource<TReservationRoomGuestList>
 {
 public:

@@ -33,19 +33,20 @@ std::unique_ptr<TReservationService> NewServiceLine(const TService& service, int
 }
 
 TReservationServiceDataSource::TReservationServiceDataSource(TReservationServiceList& list, QObject* parent)
-    : TListDataSource(list, 5, parent)
+    : TListDataSource(list, ColumnId(EServiceLineColumn::ServiceTime) + 1, parent)
 {
 }
 
 QVariant TReservationServiceDataSource::CellValue(int row, int columnId) const
 {
     const TReservationService* line = SourceList().Items(row);
-    switch (columnId) {
-    case 0: return line->Service();
-    case 1: return line->Rate();
-    case 2: return line->Quantity();
-    case 3: return line->Total();
-    case 4: return line->ServiceTime();
+    using C = EServiceLineColumn;
+    switch (static_cast<C>(columnId)) {
+    case C::Service: return line->Service();
+    case C::Rate: return line->Rate();
+    case C::Quantity: return line->Quantity();
+    case C::Total: return line->Total();
+    case C::ServiceTime: return line->ServiceTime();
     default: return QVariant();
     }
 }

@@ -24,6 +24,7 @@ class TReservationService
 public:
     void CopyFrom(const TReservationService& source) { *this = source; }
     void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
+    static constexpr const char* TableName = "ReservationService";
     static const TFieldList<TReservationService>& Fields();
 };
 
@@ -38,8 +39,11 @@ class TService;
 std::unique_ptr<TReservationService> NewServiceLine(const TService& service, int quantity,
                                                     const QString& serviceTime);
 
-// Service line grids: 0 colServiceService, 1 colServiceRate, 2 colServiceQuantity,
-// 3 colServiceTotal, 4 colServiceServiceTime.
+// Service line grids (the reservation editor's and the reservations
+// section's): colServiceService, colServiceRate, colServiceQuantity,
+// colServiceTotal, colServiceServiceTime.
+enum class EServiceLineColumn { Service, Rate, Quantity, Total, ServiceTime };
+
 class TReservationServiceDataSource : public TListDataSource<TReservationServiceList>
 {
 public:

@@ -20,23 +20,24 @@ const TFieldList<TRoom>& TRoom::Fields()
 
 QString RoomStatusText(int status)
 {
-    return status == 0 ? QStringLiteral("Available") : QStringLiteral("Unavailable");
+    return status == RoomAvailable ? QStringLiteral("Available") : QStringLiteral("Unavailable");
 }
 
-TRoomDataSource::TRoomDataSource(TRoomList& list, QObject* parent) : TListDataSource(list, 6, parent)
+TRoomDataSource::TRoomDataSource(TRoomList& list, QObject* parent)
+    : TListDataSource(list, ColumnId(ERoomColumn::Description) + 1, parent)
 {
 }
 
 QVariant TRoomDataSource::CellValue(int row, int columnId) const
 {
     const TRoom* room = SourceList().Items(row);
-    switch (columnId) {
-    case 0: return room->Name();
-    case 1: return room->Phone();
-    case 2: return room->RoomType();
-    case 3: return room->RoomSize();
-    case 4: return RoomStatusText(room->Status());
-    case 5: return room->Description();
+    switch (static_cast<ERoomColumn>(columnId)) {
+    case ERoomColumn::Name: return room->Name();
+    case ERoomColumn::Phone: return room->Phone();
+    case ERoomColumn::RoomType: return room->RoomType();
+    case ERoomColumn::RoomSize: return room->RoomSize();
+    case ERoomColumn::Status: return RoomStatusText(room->Status());
+    case ERoomColumn::Description: return room->Description();
     default: return QVariant();
     }
 }

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+// Room status codes: the index of the room editor's status choice.
+enum ERoomStatus { RoomAvailable = 0, RoomUnavailable = 1 };
+
 // A room or bed (table Room).
 class TRoom
 {
@@ -17,7 +20,7 @@ class TRoom
     KAVREL_PROPERTY(QString, RoomType) // the type's name when the room was saved
     KAVREL_PROPERTY(QString, RoomSize)
     KAVREL_PROPERTY(double, Rate)
-    KAVREL_PROPERTY(int, Status) // 0 = available, anything else = unavailable
+    KAVREL_PROPERTY(int, Status) // RoomAvailable, anything else = unavailable
     KAVREL_PROPERTY(QString, Description)
     KAVREL_PROPERTY(QString, UpdateTime)
     KAVREL_PROPERTY(int, IsDelete)
@@ -25,6 +28,7 @@ class TRoom
 public:
     void CopyFrom(const TRoom& source) { *this = source; }
     void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
+    static constexpr const char* TableName = "Room";
     static const TFieldList<TRoom>& Fields();
 };
 
@@ -32,11 +36,13 @@ class TRoomList : public TRecordList<TRoom>
 {
 };
 
-// "Available" for status 0, "Unavailable" for any other value.
+// "Available" for RoomAvailable, "Unavailable" for any other value.
 QString RoomStatusText(int status);
 
-// Rooms grid and room picker: 0 colName, 1 colPhone, 2 colRoomType,
-// 3 colRoomSize, 4 colStatus (text), 5 colDescription.
+// Rooms grid and room picker: colName, colPhone, colRoomType, colRoomSize,
+// colStatus (text), colDescription.
+enum class ERoomColumn { Name, Phone, RoomType, RoomSize, Status, Description };
+
 class TRoomDataSource : public TListDataSource<TRoomList>
 {
 public:

@@ -3,9 +3,13 @@
 #include "records/GridDataSource.h"
 #include "records/RecordList.h"
 #include "records/RecordProperty.h"
+#include "records/RoomDSClasses.h"
 
 #include <QString>
 #include <QStringList>
+
+// The status entry of a free night (or of one whose reservation is not live).
+inline constexpr int NoReservationStatus = -1;
 
 // One room of the occupancy chart: the room and, per day of the chart's
 // range, the guest holding it that night (empty text when free) and the
@@ -25,7 +29,7 @@ public:
     // Parallel to GuestNames: the reservation of that night, or empty text.
     QStringList& ReservationIDs() { return m_ReservationIDs; }
     const QStringList& ReservationIDs() const { return m_ReservationIDs; }
-    // Parallel to GuestNames: that reservation's status, or -1 for a free night.
+    // Parallel to GuestNames: that reservation's status, or NoReservationStatus.
     QList<int>& Statuses() { return m_Statuses; }
     const QList<int>& Statuses() const { return m_Statuses; }
 
@@ -35,13 +39,31 @@ private:
     QList<int> m_Statuses;
 };
 
+// The room of a chart row as a room record (ID, name, type and rate; the rest
+// empty): what a new room/guest line takes from it.
+TRoom RoomOfChartRow(const TRoomSearch& row);
+
 class TRoomSearchList : public TRecordList<TRoomSearch>
 {
 private:
     using TRecordList<TRoomSearch>::Delete; // chart rows are only added and cleared
 };
 
-// Occupancy chart: 0 colRoom, then k + 1 for the day column of range start + k.
+// Occupancy chart: colRoom, then the day columns: FirstDay + k for the day
+// of range start + k, added at run time.
+enum class ERoomSearchColumn { Room, FirstDay };
+
+// The column of day k of the range, and the day k of a column (-1 for colRoom).
+constexpr int DayColumnId(int day)
+{
+    return ColumnId(ERoomSearchColumn::FirstDay) + day;
+}
+constexpr int DayOfColumn(int columnId)
+{
+    const int first = ColumnId(ERoomSearchColumn::FirstDay);
+    return columnId >= first ? columnId - first : -1;
+}
+
 class TRoomSearchDataSource : public TListDataSource<TRoomSearchList>
 {
 public:

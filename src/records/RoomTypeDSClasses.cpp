@@ -43,16 +43,16 @@ double TRoomTypeList::RateOfID(const QString& id) const
 }
 
 TRoomTypeDataSource::TRoomTypeDataSource(TRoomTypeList& list, QObject* parent)
-    : TListDataSource(list, 2, parent)
+    : TListDataSource(list, ColumnId(ERoomTypeColumn::Rate) + 1, parent)
 {
 }
 
 QVariant TRoomTypeDataSource::CellValue(int row, int columnId) const
 {
     const TRoomType* type = SourceList().Items(row);
-    switch (columnId) {
-    case 0: return type->Name();
-    case 1: return type->Rate();
+    switch (static_cast<ERoomTypeColumn>(columnId)) {
+    case ERoomTypeColumn::Name: return type->Name();
+    case ERoomTypeColumn::Rate: return type->Rate();
     default: return QVariant();
     }
 }

@@ -19,6 +19,7 @@ class TRoomType
 public:
     void CopyFrom(const TRoomType& source) { *this = source; }
     void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
+    static constexpr const char* TableName = "RoomType";
     static const TFieldList<TRoomType>& Fields();
 };
 
@@ -34,7 +35,9 @@ private:
     const TRoomType* FindByID(const QString& id) const;
 };
 
-// Room types grid: 0 colName, 1 colRate (double).
+// Room types grid: colName, colRate (double).
+enum class ERoomTypeColumn { Name, Rate };
+
 class TRoomTypeDataSource : public TListDataSource<TRoomTypeList>
 {
 public:

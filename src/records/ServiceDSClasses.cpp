@@ -14,17 +14,18 @@ const TFieldList<TService>& TService::Fields()
     return fields;
 }
 
-TServiceDataSource::TServiceDataSource(TServiceList& list, QObject* parent) : TListDataSource(list, 3, parent)
+TServiceDataSource::TServiceDataSource(TServiceList& list, QObject* parent)
+    : TListDataSource(list, ColumnId(EServiceColumn::Rate) + 1, parent)
 {
 }
 
 QVariant TServiceDataSource::CellValue(int row, int columnId) const
 {
     const TService* service = SourceList().Items(row);
-    switch (columnId) {
-    case 0: return service->Name();
-    case 1: return service->ServiceType();
-    case 2: return service->Rate();
+    switch (static_cast<EServiceColumn>(columnId)) {
+    case EServiceColumn::Name: return service->Name();
+    case EServiceColumn::ServiceType: return service->ServiceType();
+    case EServiceColumn::Rate: return service->Rate();
     default: return QVariant();
     }
 }

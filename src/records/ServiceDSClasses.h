@@ -21,6 +21,7 @@ class TService
 public:
     void CopyFrom(const TService& source) { *this = source; }
     void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
+    static constexpr const char* TableName = "Service";
     static const TFieldList<TService>& Fields();
 };
 
@@ -28,7 +29,9 @@ class TServiceList : public TRecordList<TService>
 {
 };
 
-// Services grid and service picker: 0 colName, 1 colServiceType, 2 colRate (double).
+// Services grid and service picker: colName, colServiceType, colRate (double).
+enum class EServiceColumn { Name, ServiceType, Rate };
+
 class TServiceDataSource : public TListDataSource<TServiceList>
 {
 public:

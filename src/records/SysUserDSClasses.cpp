@@ -10,18 +10,19 @@ const TFieldList<TSysUser>& TSysUser::Fields()
     return fields;
 }
 
-TSysUserDataSource::TSysUserDataSource(TSysUserList& list, QObject* parent) : TListDataSource(list, 4, parent)
+TSysUserDataSource::TSysUserDataSource(TSysUserList& list, QObject* parent)
+    : TListDataSource(list, ColumnId(ESysUserColumn::Status) + 1, parent)
 {
 }
 
 QVariant TSysUserDataSource::CellValue(int row, int columnId) const
 {
     const TSysUser* user = SourceList().Items(row);
-    switch (columnId) {
-    case 0: return user->Name();
-    case 1: return user->Code();
-    case 2: return user->Phone();
-    case 3: return user->Status();
+    switch (static_cast<ESysUserColumn>(columnId)) {
+    case ESysUserColumn::Name: return user->Name();
+    case ESysUserColumn::Code: return user->Code();
+    case ESysUserColumn::Phone: return user->Phone();
+    case ESysUserColumn::Status: return user->Status();
     default: return QVariant();
     }
 }

@@ -7,6 +7,12 @@
 
 #include <QString>
 
+// User status codes (the user editor's "Available" check box).
+enum ESysUserStatus { UserUnavailable = 0, UserAvailable = 1 };
+// The role that may maintain master data (set-up sections, deleting
+// reservations); any other role may not.
+enum ESysUserRole { RoleMaintainer = 1 };
+
 // A staff user who may log in (table SysUser).
 class TSysUser
 {
@@ -15,13 +21,14 @@ class TSysUser
     KAVREL_PROPERTY(QString, Code)
     KAVREL_PROPERTY(QString, Password) // a salted digest (core/PasswordHash.h), never the password itself
     KAVREL_PROPERTY(QString, Phone)
-    KAVREL_PROPERTY(int, Status) // 1 = available
-    KAVREL_PROPERTY(int, RoleID) // 1 = may maintain master data
+    KAVREL_PROPERTY(int, Status) // ESysUserStatus
+    KAVREL_PROPERTY(int, RoleID) // RoleMaintainer, or any other value
     KAVREL_PROPERTY(int, IsDelete)
 
 public:
     void CopyFrom(const TSysUser& source) { *this = source; }
     void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
+    static constexpr const char* TableName = "SysUser";
     static const TFieldList<TSysUser>& Fields();
 };
 
@@ -29,7 +36,9 @@ class TSysUserList : public TRecordList<TSysUser>
 {
 };
 
-// Users grid: 0 colName, 1 colCode, 2 colPhone, 3 colStatus (int, a check box).
+// Users grid: colName, colCode, colPhone, colStatus (int, a check box).
+enum class ESysUserColumn { Name, Code, Phone, Status };
+
 class TSysUserDataSource : public TListDataSource<TSysUserList>
 {
 public:

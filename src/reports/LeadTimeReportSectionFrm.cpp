@@ -51,9 +51,12 @@ QWidget* TLeadTimeReportSectionForm::ChoiceControl()
 
 void TLeadTimeReportSectionForm::DeclareColumns(TDataGrid& grid)
 {
-    grid.AddColumn(QStringLiteral("colNo"), 0, QString(), TColumnKind::Integer);
-    grid.AddColumn(QStringLiteral("colLeadTime"), 1, QString(), TColumnKind::Integer, kCountFormat);
-    TGridColumn* count = grid.AddColumn(QStringLiteral("colCount"), 2, QString(), TColumnKind::Integer, kCountFormat);
+    using C = ELeadTimeReportColumn;
+    grid.AddColumn(QStringLiteral("colNo"), ColumnId(C::No), QString(), TColumnKind::Integer);
+    grid.AddColumn(QStringLiteral("colLeadTime"), ColumnId(C::LeadTime), QString(), TColumnKind::Integer,
+                   kCountFormat);
+    TGridColumn* count =
+        grid.AddColumn(QStringLiteral("colCount"), ColumnId(C::Count), QString(), TColumnKind::Integer, kCountFormat);
     AddFooterSumSummary(grid, QStringLiteral(",0 Reservation(s)"), *count);
 }
 

@@ -40,12 +40,14 @@ void TServiceReservationReportSectionForm::DeclareColumns(TDataGrid& grid)
     const QString money = ResourceManager ? ResourceManager->GetCurrencyDisplayFormat() : QString();
     const QString total = ResourceManager ? ResourceManager->GetTotalDisplayFormat() : QString();
 
-    grid.AddColumn(QStringLiteral("colNo"), 0, QString(), TColumnKind::Integer);
-    grid.AddColumn(QStringLiteral("colService"), 1, QString());
-    grid.AddColumn(QStringLiteral("colServiceType"), 2, QString());
-    TGridColumn* quantity =
-        grid.AddColumn(QStringLiteral("colQuantity"), 3, QString(), TColumnKind::Integer, QStringLiteral(",0"));
-    TGridColumn* sum = grid.AddColumn(QStringLiteral("colTotal"), 4, QString(), TColumnKind::Money, money);
+    using C = EServiceReportColumn;
+    grid.AddColumn(QStringLiteral("colNo"), ColumnId(C::No), QString(), TColumnKind::Integer);
+    grid.AddColumn(QStringLiteral("colService"), ColumnId(C::Service), QString());
+    grid.AddColumn(QStringLiteral("colServiceType"), ColumnId(C::ServiceType), QString());
+    TGridColumn* quantity = grid.AddColumn(QStringLiteral("colQuantity"), ColumnId(C::Quantity), QString(),
+                                           TColumnKind::Integer, QStringLiteral(",0"));
+    TGridColumn* sum =
+        grid.AddColumn(QStringLiteral("colTotal"), ColumnId(C::Total), QString(), TColumnKind::Money, money);
     grid.SetGroupByBoxVisible(true);
 
     const QString units = QStringLiteral(",0 Unit(s)");

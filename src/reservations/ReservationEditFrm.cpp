@@ -2,8 +2,9 @@
 
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
-#include "data/TransactionGuard.h"
 #include "records/ReservationDSClasses.h"
+#include "records/ReservationTotals.h"
+#include "reservations/LineGridColumns.h"
 #include "reservations/ReservationRoomGuestEditFrm.h"
 #include "reservations/ReservationServiceEditFrm.h"
 #include "widgets/AppGlobals.h"
@@ -37,26 +38,6 @@ constexpr int kFirstExpireYear = 2011;
 constexpr int kExpireYears = 40;
 constexpr int kMaxCount = 99999;
 constexpr int kDefaultColumnWidth = 64;
-
-enum ERoomGuestColumn
-{
-    ColRoom = 0,
-    ColRoomType,
-    ColGuestName,
-    ColPhone,
-    ColEmail,
-    ColAdultNum,
-    ColChildNum,
-    ColRate
-};
-enum EServiceColumn
-{
-    ColService = 0,
-    ColServiceRate,
-    ColQuantity,
-    ColServiceTotal,
-    ColServiceTime
-};
 
 template <class W> W* Named(W* widget, const char* name)
 {
@@ -293,16 +274,8 @@ void TReservationEditForm::BuildLineGroups()
     btnRoomGuestDelete = Named(new QPushButton, "btnRoomGuestDelete");
     RoomGuestTable = Named(new TDataGrid, "RoomGuestTable");
     SetUpLineGrid(*RoomGuestTable);
-    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestRoom"), ColRoom, QString());
-    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestRoomType"), ColRoomType, QString());
-    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestGuestName"), ColGuestName, QString());
-    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestPhone"), ColPhone, QString());
-    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestEmail"), ColEmail, QString())->SetVisible(false);
-    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestAdultNum"), ColAdultNum, QString(),
-                              TColumnKind::Integer);
-    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestChildNum"), ColChildNum, QString(),
-                              TColumnKind::Integer);
-    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestRate"), ColRate, QString(), TColumnKind::Money);
+    LineGridColumns::AddRoomGuestColumns(*RoomGuestTable);
+    RoomGuestTable->ColumnById(ColumnId(ERoomGuestColumn::Email))->SetVisible(false);
 
     grpService = Named(new QGroupBox(this), "grpService");
     btnServiceAdd = Named(new QPushButton, "btnServiceAdd");
@@ -310,14 +283,7 @@ void TReservationEditForm::BuildLineGroups()
     btnServiceDelete = Named(new QPushButton, "btnServiceDelete");
     ServiceTable = Named(new TDataGrid, "ServiceTable");
     SetUpLineGrid(*ServiceTable);
-    ServiceTable->AddColumn(QStringLiteral("colServiceService"), ColService, QString());
-    ServiceTable->AddColumn(QStringLiteral("colServiceRate"), ColServiceRate, QString(), TColumnKind::Money);
-    ServiceTable->AddColumn(QStringLiteral("colServiceQuantity"), ColQuantity, QString(),
-                            TColumnKind::Integer);
-    ServiceTable->AddColumn(QStringLiteral("colServiceTotal"), ColServiceTotal, QString(),
-                            TColumnKind::Money);
-    ServiceTable->AddColumn(QStringLiteral("colServiceServiceTime"), ColServiceTime, QString(),
-                            TColumnKind::Date);
+    LineGridColumns::AddServiceColumns(*ServiceTable);
 
     const auto lay = [](QGroupBox* group, std::initializer_list<QPushButton*> buttons, TDataGrid* grid) {
         auto* bar = new QHBoxLayout;
@@ -392,26 +358,8 @@ void TReservationEditForm::LoadCaptions()
     btnCancel->setText(tr("&Cancel"));
 
     const QString money = ResourceManager ? ResourceManager->GetCurrencyDisplayFormat() : QString();
-    RoomGuestTable->Column(QStringLiteral("colRoomGuestRoom"))->SetCaption(tr("Room"));
-    RoomGuestTable->Column(QStringLiteral("colRoomGuestRoomType"))->SetCaption(tr("Room Type"));
-    RoomGuestTable->Column(QStringLiteral("colRoomGuestGuestName"))->SetCaption(tr("Guest"));
-    RoomGuestTable->Column(QStringLiteral("colRoomGuestPhone"))->SetCaption(tr("Telephone"));
-    RoomGuestTable->Column(QStringLiteral("colRoomGuestEmail"))->SetCaption(tr("Email"));
-    RoomGuestTable->Column(QStringLiteral("colRoomGuestAdultNum"))->SetCaption(tr("Adults"));
-    RoomGuestTable->Column(QStringLiteral("colRoomGuestChildNum"))->SetCaption(tr("Children"));
-    TGridColumn* rate = RoomGuestTable->Column(QStringLiteral("colRoomGuestRate"));
-    rate->SetCaption(tr("Rate"));
-    ServiceTable->Column(QStringLiteral("colServiceService"))->SetCaption(tr("Service Name"));
-    TGridColumn* serviceRate = ServiceTable->Column(QStringLiteral("colServiceRate"));
-    serviceRate->SetCaption(tr("Rate"));
-    ServiceTable->Column(QStringLiteral("colServiceQuantity"))->SetCaption(tr("Quantity"));
-    TGridColumn* serviceTotal = ServiceTable->Column(QStringLiteral("colServiceTotal"));
-    serviceTotal->SetCaption(tr("Total"));
-    ServiceTable->Column(QStringLiteral("colServiceServiceTime"))->SetCaption(tr("Time"));
-    if (!money.isEmpty()) {
-        for (TGridColumn* column : {rate, serviceRate, serviceTotal})
-            column->SetDisplayFormat(money);
-    }
+    LineGridColumns::SetRoomGuestCaptions(*RoomGuestTable, money);
+    LineGridColumns::SetServiceCaptions(*ServiceTable, money);
 }
 
 void TReservationEditForm::InitDialog(TReservation& reservation, const TReservationRoomGuestList* lines)
@@ -581,25 +529,7 @@ void TReservationEditForm::showEvent(QShowEvent* event)
 void TReservationEditForm::RecalcSubtotal()
 {
     TReservation& r = *m_reservation;
-    r.SetDayNum(WholeDays(edtCheckInDate->date(), edtCheckOutDate->date()));
-    r.SetRoomNum(m_roomGuests.Count());
-    int adults = 0;
-    int children = 0;
-    double rates = 0;
-    for (int i = 0; i < m_roomGuests.Count(); ++i) {
-        const TReservationRoomGuest* line = m_roomGuests.Items(i);
-        adults += line->AdultNum();
-        children += line->ChildNum();
-        rates += line->Rate();
-    }
-    double services = 0;
-    for (int i = 0; i < m_services.Count(); ++i)
-        services += m_services.Items(i)->Total();
-    r.SetAdultNum(adults);
-    r.SetChildNum(children);
-    r.SetRoomTotal(rates * r.DayNum());
-    r.SetServiceTotal(services);
-    r.SetTotal(r.RoomTotal() + r.ServiceTotal());
+    ComputeSubtotal(r, WholeDays(edtCheckInDate->date(), edtCheckOutDate->date()), m_roomGuests, m_services);
     edtDayNum->setValue(r.DayNum());
     edtRoomNum->setValue(r.RoomNum());
     const QSignalBlocker blocker(edtTotal); // one balance run below, also when the shown value stays
@@ -613,9 +543,8 @@ void TReservationEditForm::RecalcBalance()
     TReservation& r = *m_reservation;
     r.SetDiscount(edtDiscount->value());
     r.SetTax(edtTax->value());
-    r.SetFinalTotal((r.Total() - r.Discount()) + r.Tax());
     r.SetPaid(edtPaid->value());
-    r.SetBalance(r.FinalTotal() - r.Paid());
+    ComputeBalance(r);
     const QSignalBlocker finalBlocker(edtFinalTotal);
     edtFinalTotal->setValue(r.FinalTotal());
     edtBalance->setValue(r.Balance());
@@ -813,16 +742,9 @@ void TReservationEditForm::btnOKClick()
     if (edtCode->text().isEmpty())
         return;
     CopyInputsToReservation();
-    const QString id = m_reservation->ID();
-    const QString updateTime = m_reservation->UpdateTime();
     try {
-        TTransactionGuard transaction(*FrameManager);
-        FrameManager->SaveReservation(*m_reservation);
-        FrameManager->SaveReservationRoomGuests(m_roomGuests, *m_reservation);
-        FrameManager->SaveReservationServices(m_services, m_reservation->ID());
+        FrameManager->SaveReservationWithLines(*m_reservation, m_roomGuests, m_services);
     } catch (const std::exception& error) {
-        m_reservation->SetID(id);
-        m_reservation->SetUpdateTime(updateTime);
         ShowError(QString::fromUtf8(error.what()));
         return;
     }

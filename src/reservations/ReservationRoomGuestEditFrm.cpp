@@ -111,11 +111,7 @@ void TReservationRoomGuestEditForm::btnRoomClick()
     picker.InitDialog(room, m_line->ReservationID(), m_checkIn, m_checkOut, *m_lines);
     if (picker.exec() != QDialog::Accepted)
         return;
-    m_line->SetRoomID(room.ID());
-    m_line->SetRoom(room.Name());
-    m_line->SetRoomTypeID(room.RoomTypeID());
-    m_line->SetRoomType(room.RoomType());
-    m_line->SetRate(room.Rate());
+    SetLineRoom(*m_line, room);
     edtRoom->setText(room.Name());
     edtRoomType->setText(room.RoomType());
 }

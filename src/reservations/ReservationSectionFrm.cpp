@@ -3,6 +3,7 @@
 #include "data/FrameManager.h"
 #include "records/RoomListenerClasses.h"
 #include "records/RoomTypeListenerClasses.h"
+#include "reservations/LineGridColumns.h"
 #include "reservations/ReservationEditFrm.h"
 #include "widgets/AppGlobals.h"
 #include "widgets/ConfigManagerClasses.h"
@@ -169,39 +170,29 @@ void TReservationSectionForm::InitSection()
 {
     SetStandardFont(this);
     const QString money = MoneyFormat();
-    const auto text = [](TDataGrid& grid, const char* name, int id) {
-        return grid.AddColumn(QLatin1String(name), id, QString());
+    using C = EReservationColumn;
+    const auto add = [this](const char* name, C id, TColumnKind kind = TColumnKind::Text,
+                            const QString& format = QString()) {
+        GridTable->AddColumn(QLatin1String(name), ColumnId(id), QString(), kind, format);
     };
-    text(*GridTable, "colCode", 0);
-    text(*GridTable, "colStatus", 1);
-    GridTable->AddColumn(QStringLiteral("colCheckInDate"), 2, QString(), TColumnKind::Date);
-    GridTable->AddColumn(QStringLiteral("colCheckOutDate"), 3, QString(), TColumnKind::Date);
-    GridTable->AddColumn(QStringLiteral("colDayNum"), 4, QString(), TColumnKind::Integer);
-    GridTable->AddColumn(QStringLiteral("colRoomNum"), 5, QString(), TColumnKind::Integer);
-    GridTable->AddColumn(QStringLiteral("colAdultNum"), 6, QString(), TColumnKind::Integer);
-    GridTable->AddColumn(QStringLiteral("colChildNum"), 7, QString(), TColumnKind::Integer);
-    text(*GridTable, "colHasCar", 8);
-    text(*GridTable, "colGuestTitle", 9);
-    text(*GridTable, "colCompanyName", 10);
-    text(*GridTable, "colPhone", 11);
-    text(*GridTable, "colEmail", 12);
-    GridTable->AddColumn(QStringLiteral("colTotal"), 13, QString(), TColumnKind::Money, money);
-    GridTable->AddColumn(QStringLiteral("colBookTime"), 14, QString(), TColumnKind::Date);
+    add("colCode", C::Code);
+    add("colStatus", C::Status);
+    add("colCheckInDate", C::CheckInDate, TColumnKind::Date);
+    add("colCheckOutDate", C::CheckOutDate, TColumnKind::Date);
+    add("colDayNum", C::DayNum, TColumnKind::Integer);
+    add("colRoomNum", C::RoomNum, TColumnKind::Integer);
+    add("colAdultNum", C::AdultNum, TColumnKind::Integer);
+    add("colChildNum", C::ChildNum, TColumnKind::Integer);
+    add("colHasCar", C::HasCar);
+    add("colGuestTitle", C::GuestTitle);
+    add("colCompanyName", C::CompanyName);
+    add("colPhone", C::Phone);
+    add("colEmail", C::Email);
+    add("colTotal", C::Total, TColumnKind::Money, money);
+    add("colBookTime", C::BookTime, TColumnKind::Date);
 
-    text(*RoomGuestTable, "colRoomGuestRoom", 0);
-    text(*RoomGuestTable, "colRoomGuestRoomType", 1);
-    text(*RoomGuestTable, "colRoomGuestGuestName", 2);
-    text(*RoomGuestTable, "colRoomGuestPhone", 3);
-    text(*RoomGuestTable, "colRoomGuestEmail", 4);
-    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestAdultNum"), 5, QString(), TColumnKind::Integer);
-    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestChildNum"), 6, QString(), TColumnKind::Integer);
-    RoomGuestTable->AddColumn(QStringLiteral("colRoomGuestRate"), 7, QString(), TColumnKind::Money, money);
-
-    text(*ServiceTable, "colServiceService", 0);
-    ServiceTable->AddColumn(QStringLiteral("colServiceRate"), 1, QString(), TColumnKind::Money, money);
-    ServiceTable->AddColumn(QStringLiteral("colServiceQuantity"), 2, QString(), TColumnKind::Integer);
-    ServiceTable->AddColumn(QStringLiteral("colServiceTotal"), 3, QString(), TColumnKind::Money, money);
-    ServiceTable->AddColumn(QStringLiteral("colServiceServiceTime"), 4, QString(), TColumnKind::Date);
+    LineGridColumns::AddRoomGuestColumns(*RoomGuestTable);
+    LineGridColumns::AddServiceColumns(*ServiceTable);
 
     LoadCaptions();
     FillPastPeriods(cbbBookTime);
@@ -236,18 +227,11 @@ void TReservationSectionForm::LoadCaptions()
         tr("Code"),         tr("Status"),      tr("Check In"),    tr("Check Out"), tr("Day Num"),
         tr("Room Num"),     tr("Adult Num"),   tr("Child Num"),   tr("Has Car"),   tr("Guest Title"),
         tr("Company Name"), tr("Guest Phone"), tr("Guest Email"), tr("Total"),     tr("Book Time")};
-    const QStringList roomCaptions = {tr("Room"),  tr("Room Type"), tr("Guest"),    tr("Telephone"),
-                                      tr("Email"), tr("Adults"),    tr("Children"), tr("Rate")};
-    const QStringList serviceCaptions = {tr("Service Name"), tr("Rate"), tr("Quantity"), tr("Total"),
-                                         tr("Time")};
-    const auto caption = [](TDataGrid& grid, const QStringList& captions) {
-        const QList<TGridColumn*> columns = grid.Columns();
-        for (qsizetype i = 0; i < columns.size() && i < captions.size(); ++i)
-            columns[i]->SetCaption(captions[i]);
-    };
-    caption(*GridTable, mainCaptions);
-    caption(*RoomGuestTable, roomCaptions);
-    caption(*ServiceTable, serviceCaptions);
+    const QList<TGridColumn*> columns = GridTable->Columns();
+    for (qsizetype i = 0; i < columns.size() && i < mainCaptions.size(); ++i)
+        columns[i]->SetCaption(mainCaptions[i]);
+    LineGridColumns::SetRoomGuestCaptions(*RoomGuestTable, MoneyFormat());
+    LineGridColumns::SetServiceCaptions(*ServiceTable, MoneyFormat());
 
     const QString total = TotalFormat();
     const QString reservations = QStringLiteral(",0 Reservation(s)");
@@ -307,7 +291,7 @@ void TReservationSectionForm::UpdateActions()
     const bool selected = SelectedListIndex(*GridTable, m_reservations.Count()) >= 0;
     AddAction->setEnabled(true);
     EditAction->setEnabled(selected);
-    DeleteAction->setEnabled(selected && FrameManager && FrameManager->CurrentUser().RoleID() == 1);
+    DeleteAction->setEnabled(selected && FrameManager && FrameManager->CurrentUser().RoleID() == RoleMaintainer);
 }
 
 void TReservationSectionForm::LoadDetails()

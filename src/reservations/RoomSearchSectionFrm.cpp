@@ -98,7 +98,7 @@ TRoomSearchSectionForm::TRoomSearchSectionForm()
     GridTable->SetFooterVisible(true);
     GridTable->SetColors(Qt::white, QColor(0xF2, 0xF2, 0xF2), QColor(0xD7, 0xD7, 0xFF),
                          QColor(0xDF, 0xDF, 0xFF));
-    TGridColumn* room = GridTable->AddColumn(QStringLiteral("colRoom"), 0, QString());
+    TGridColumn* room = GridTable->AddColumn(QStringLiteral("colRoom"), ColumnId(ERoomSearchColumn::Room), QString());
     room->SetAlignment(Qt::AlignCenter);
     room->SetHeaderAlignment(Qt::AlignCenter);
     GridTable->SetCustomDrawCell([this](int recordIndex, int columnId, QStyleOptionViewItem& option) {
@@ -193,11 +193,11 @@ void TRoomSearchSectionForm::SetRoomListeners(IRoomListener* first, IRoomListene
 // Day columns are made once and reused: a shorter range only hides them.
 void TRoomSearchSectionForm::EnsureDayColumns(int count)
 {
-    const int existing = static_cast<int>(GridTable->Columns().size()) - 1;
+    const int existing = static_cast<int>(GridTable->Columns().size()) - ColumnId(ERoomSearchColumn::FirstDay);
     if (count > existing)
-        m_source.SetColumnCount(count + 1);
+        m_source.SetColumnCount(DayColumnId(count));
     for (int k = existing + 1; k <= count; ++k) {
-        TGridColumn* day = GridTable->AddColumn(QStringLiteral("colDay%1").arg(k), k, QString());
+        TGridColumn* day = GridTable->AddColumn(QStringLiteral("colDay%1").arg(k), DayColumnId(k - 1), QString());
         day->SetAlignment(Qt::AlignCenter);
         day->SetHeaderAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         day->SetWidth(kDayColumnWidth);
@@ -227,11 +227,14 @@ void TRoomSearchSectionForm::ReadChart(const QDate& from, const QDate& to)
         TGridUpdate update(*GridTable);
         EnsureDayColumns(days);
         const QList<TGridColumn*> columns = GridTable->Columns();
-        for (qsizetype k = 1; k < columns.size(); ++k) {
-            const bool shown = k <= days;
-            columns[k]->SetVisible(shown);
+        for (TGridColumn* column : columns) {
+            const int day = DayOfColumn(column->ColumnId());
+            if (day < 0)
+                continue;
+            const bool shown = day < days;
+            column->SetVisible(shown);
             if (shown)
-                columns[k]->SetCaption(WithLineBreaks(DayCaption(m_startDate.addDays(k - 1))));
+                column->SetCaption(WithLineBreaks(DayCaption(m_startDate.addDays(day))));
         }
         FrameManager->GetRoomSearch(m_rows, m_startDate, to);
     }
@@ -286,28 +289,22 @@ void TRoomSearchSectionForm::ReservationActionExecute()
     TReservation reservation;
     const QList<int> rows = GridTable->SelectedRecordIndexes();
     QList<int> days = GridTable->SelectedColumnIds();
-    days.removeAll(0);
+    days.removeAll(ColumnId(ERoomSearchColumn::Room));
     for (int row : rows) {
         const TRoomSearch* room = m_rows.Items(row);
-        const bool free = std::all_of(days.begin(), days.end(), [room](int day) {
-            return day - 1 >= room->GuestNames().size() || room->GuestNames().at(day - 1).isEmpty();
+        const bool free = std::all_of(days.begin(), days.end(), [room](int column) {
+            const int day = DayOfColumn(column);
+            return day >= room->GuestNames().size() || room->GuestNames().at(day).isEmpty();
         });
         if (!free)
             continue;
-        auto line = std::make_unique<TReservationRoomGuest>();
-        line->SetID(NewGuidText());
-        line->SetRoomID(room->ID());
-        line->SetRoom(room->Name());
-        line->SetRoomTypeID(room->RoomTypeID());
-        line->SetRoomType(room->RoomType());
-        line->SetRate(room->Rate());
-        line->SetGuestName(QStringLiteral("No Name"));
-        line->SetAdultNum(1);
+        auto line = NewRoomGuestLine(RoomOfChartRow(*room), QStringLiteral("No Name"));
+        line->SetID(NewGuidText()); // the editor treats it as a chosen line, open to Edit
         lines.Add(std::move(line));
     }
     if (!rows.isEmpty() && !days.isEmpty()) {
-        reservation.SetCheckInDate(tmStr::DateToSqlText(m_startDate.addDays(days.first() - 1)));
-        reservation.SetCheckOutDate(tmStr::DateToSqlText(m_startDate.addDays(days.last() - 1)));
+        reservation.SetCheckInDate(tmStr::DateToSqlText(m_startDate.addDays(DayOfColumn(days.first()))));
+        reservation.SetCheckOutDate(tmStr::DateToSqlText(m_startDate.addDays(DayOfColumn(days.last()))));
     }
     TReservationEditForm editor(this);
     editor.InitDialog(reservation, &lines);
@@ -317,7 +314,7 @@ void TRoomSearchSectionForm::ReservationActionExecute()
 
 int TRoomSearchSectionForm::NightOf(const TRoomSearch& room, int columnId) const
 {
-    const int night = columnId - 1;
+    const int night = DayOfColumn(columnId);
     const bool inRange = night >= 0 && night < room.Statuses().size() && night < room.ReservationIDs().size();
     return inRange ? night : -1;
 }
@@ -327,8 +324,9 @@ int TRoomSearchSectionForm::NightOf(const TRoomSearch& room, int columnId) const
 // chosen stays visible.
 void TRoomSearchSectionForm::DrawCell(int recordIndex, int columnId, QStyleOptionViewItem& option) const
 {
-    const bool today = columnId >= 1 && m_startDate.addDays(columnId - 1) == QDate::currentDate();
-    option.font.setBold(columnId == 0 || today);
+    const int day = DayOfColumn(columnId);
+    const bool today = day >= 0 && m_startDate.addDays(day) == QDate::currentDate();
+    option.font.setBold(columnId == ColumnId(ERoomSearchColumn::Room) || today);
     const TRoomSearch* room =
         recordIndex >= 0 && recordIndex < m_rows.Count() ? m_rows.Items(recordIndex) : nullptr;
     const int night = room ? NightOf(*room, columnId) : -1;

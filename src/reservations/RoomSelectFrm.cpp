@@ -4,28 +4,17 @@
 #include "widgets/AppGlobals.h"
 #include "widgets/grid/DataGrid.h"
 
-namespace {
-enum EColumn
-{
-    ColName = 0,
-    ColPhone = 1,
-    ColRoomType = 2,
-    ColRoomSize = 3,
-    ColStatus = 4,
-    ColDescription = 5
-};
-} // namespace
-
 TRoomSelectForm::TRoomSelectForm(QWidget* parent)
     : TSelectFormBase(QStringLiteral("RoomSelectForm"), parent), m_source(m_rooms)
 {
-    GridTable->AddColumn(QStringLiteral("colName"), ColName, QString());
-    GridTable->AddColumn(QStringLiteral("colPhone"), ColPhone, QString());
-    GridTable->AddColumn(QStringLiteral("colRoomType"), ColRoomType, QString());
-    GridTable->AddColumn(QStringLiteral("colRoomSize"), ColRoomSize, QString());
-    GridTable->AddColumn(QStringLiteral("colStatus"), ColStatus, QString());
-    GridTable->AddColumn(QStringLiteral("colDescription"), ColDescription, QString());
-    GridTable->SortByColumn(ColName, Qt::AscendingOrder); // the list comes in no particular order
+    GridTable->AddColumn(QStringLiteral("colName"), ColumnId(ERoomColumn::Name), QString());
+    GridTable->AddColumn(QStringLiteral("colPhone"), ColumnId(ERoomColumn::Phone), QString());
+    GridTable->AddColumn(QStringLiteral("colRoomType"), ColumnId(ERoomColumn::RoomType), QString());
+    GridTable->AddColumn(QStringLiteral("colRoomSize"), ColumnId(ERoomColumn::RoomSize), QString());
+    GridTable->AddColumn(QStringLiteral("colStatus"), ColumnId(ERoomColumn::Status), QString());
+    GridTable->AddColumn(QStringLiteral("colDescription"), ColumnId(ERoomColumn::Description), QString());
+    // The list comes in no particular order.
+    GridTable->SortByColumn(ColumnId(ERoomColumn::Name), Qt::AscendingOrder);
 }
 
 TRoomSelectForm::~TRoomSelectForm()

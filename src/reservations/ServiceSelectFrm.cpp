@@ -5,22 +5,14 @@
 #include "widgets/grid/DataGrid.h"
 #include "widgets/ResourceManagerClasses.h"
 
-namespace {
-enum EColumn
-{
-    ColName = 0,
-    ColServiceType = 1,
-    ColRate = 2
-};
-} // namespace
-
 TServiceSelectForm::TServiceSelectForm(QWidget* parent)
     : TSelectFormBase(QStringLiteral("ServiceSelectForm"), parent), m_source(m_services)
 {
-    GridTable->AddColumn(QStringLiteral("colName"), ColName, QString());
-    GridTable->AddColumn(QStringLiteral("colServiceType"), ColServiceType, QString());
-    GridTable->AddColumn(QStringLiteral("colRate"), ColRate, QString(), TColumnKind::Money);
-    GridTable->SortByColumn(ColName, Qt::AscendingOrder); // the list comes in no particular order
+    GridTable->AddColumn(QStringLiteral("colName"), ColumnId(EServiceColumn::Name), QString());
+    GridTable->AddColumn(QStringLiteral("colServiceType"), ColumnId(EServiceColumn::ServiceType), QString());
+    GridTable->AddColumn(QStringLiteral("colRate"), ColumnId(EServiceColumn::Rate), QString(), TColumnKind::Money);
+    // The list comes in no particular order.
+    GridTable->SortByColumn(ColumnId(EServiceColumn::Name), Qt::AscendingOrder);
 }
 
 TServiceSelectForm::~TServiceSelectForm()

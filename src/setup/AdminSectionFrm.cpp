@@ -15,10 +15,11 @@ TAdminSectionForm::TAdminSectionForm()
 
 void TAdminSectionForm::DeclareColumns(TDataGrid& grid)
 {
-    grid.AddColumn(QStringLiteral("colName"), 0, tr("Name"));
-    grid.AddColumn(QStringLiteral("colCode"), 1, tr("Code"));
-    grid.AddColumn(QStringLiteral("colPhone"), 2, tr("Phone"));
-    grid.AddColumn(QStringLiteral("colStatus"), 3, tr("Available"), TColumnKind::Check);
+    grid.AddColumn(QStringLiteral("colName"), ColumnId(ESysUserColumn::Name), tr("Name"));
+    grid.AddColumn(QStringLiteral("colCode"), ColumnId(ESysUserColumn::Code), tr("Code"));
+    grid.AddColumn(QStringLiteral("colPhone"), ColumnId(ESysUserColumn::Phone), tr("Phone"));
+    grid.AddColumn(QStringLiteral("colStatus"), ColumnId(ESysUserColumn::Status), tr("Available"),
+                   TColumnKind::Check);
 }
 
 QString TAdminSectionForm::SectionTitle() const

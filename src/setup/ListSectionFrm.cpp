@@ -156,7 +156,7 @@ int TListSectionForm::SelectedIndex() const
 
 void TListSectionForm::UpdateActions()
 {
-    const bool fullRights = FrameManager && FrameManager->CurrentUser().RoleID() == 1;
+    const bool fullRights = FrameManager && FrameManager->CurrentUser().RoleID() == RoleMaintainer;
     const bool hasRow = SelectedIndex() != -1;
     AddAction->setEnabled(fullRights);
     EditAction->setEnabled(fullRights && hasRow);

@@ -65,8 +65,8 @@ void TRoomEditForm::InitDialog(TRoom& room)
         cbbRoomType->addItem(m_roomTypes.Items(i)->Name());
     cbbRoomType->setCurrentIndex(-1);
     cbbStatus->clear();
-    cbbStatus->addItems({RoomStatusText(0), RoomStatusText(1)});
-    cbbStatus->setCurrentIndex(0);
+    cbbStatus->addItems({RoomStatusText(RoomAvailable), RoomStatusText(RoomUnavailable)});
+    cbbStatus->setCurrentIndex(RoomAvailable);
 
     if (room.ID().isEmpty()) {
         setWindowTitle(tr("Add Room"));
@@ -77,7 +77,7 @@ void TRoomEditForm::InitDialog(TRoom& room)
         const QString typeName = m_roomTypes.NameOfID(room.RoomTypeID());
         cbbRoomType->setCurrentIndex(typeName.isEmpty() ? -1 : cbbRoomType->findText(typeName));
         edtRoomSize->setText(room.RoomSize());
-        cbbStatus->setCurrentIndex(room.Status() == 0 ? 0 : 1);
+        cbbStatus->setCurrentIndex(room.Status() == RoomAvailable ? RoomAvailable : RoomUnavailable);
         edtDescription->setPlainText(room.Description());
     }
     UpdateOK();

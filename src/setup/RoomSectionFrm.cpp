@@ -14,12 +14,12 @@ TRoomSectionForm::TRoomSectionForm() : TListSection(TLayout{QStringLiteral("Room
 
 void TRoomSectionForm::DeclareColumns(TDataGrid& grid)
 {
-    grid.AddColumn(QStringLiteral("colName"), 0, tr("Name"));
-    grid.AddColumn(QStringLiteral("colPhone"), 1, tr("Phone"));
-    grid.AddColumn(QStringLiteral("colRoomType"), 2, tr("Room Type"));
-    grid.AddColumn(QStringLiteral("colRoomSize"), 3, tr("Room Size"));
-    grid.AddColumn(QStringLiteral("colStatus"), 4, tr("Status"));
-    grid.AddColumn(QStringLiteral("colDescription"), 5, tr("Addtional Details"));
+    grid.AddColumn(QStringLiteral("colName"), ColumnId(ERoomColumn::Name), tr("Name"));
+    grid.AddColumn(QStringLiteral("colPhone"), ColumnId(ERoomColumn::Phone), tr("Phone"));
+    grid.AddColumn(QStringLiteral("colRoomType"), ColumnId(ERoomColumn::RoomType), tr("Room Type"));
+    grid.AddColumn(QStringLiteral("colRoomSize"), ColumnId(ERoomColumn::RoomSize), tr("Room Size"));
+    grid.AddColumn(QStringLiteral("colStatus"), ColumnId(ERoomColumn::Status), tr("Status"));
+    grid.AddColumn(QStringLiteral("colDescription"), ColumnId(ERoomColumn::Description), tr("Addtional Details"));
 }
 
 QString TRoomSectionForm::SectionTitle() const

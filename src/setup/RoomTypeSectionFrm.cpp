@@ -15,8 +15,8 @@ TRoomTypeSectionForm::TRoomTypeSectionForm() : TListSection(TLayout{QStringLiter
 
 void TRoomTypeSectionForm::DeclareColumns(TDataGrid& grid)
 {
-    grid.AddColumn(QStringLiteral("colName"), 0, tr("Room Type"));
-    grid.AddColumn(QStringLiteral("colRate"), 1, tr("Rate"), TColumnKind::Money,
+    grid.AddColumn(QStringLiteral("colName"), ColumnId(ERoomTypeColumn::Name), tr("Room Type"));
+    grid.AddColumn(QStringLiteral("colRate"), ColumnId(ERoomTypeColumn::Rate), tr("Rate"), TColumnKind::Money,
                    ResourceManager ? ResourceManager->GetCurrencyDisplayFormat() : QString());
 }
 

@@ -13,9 +13,9 @@ TServiceSectionForm::TServiceSectionForm() : TListSection(TLayout{QStringLiteral
 
 void TServiceSectionForm::DeclareColumns(TDataGrid& grid)
 {
-    grid.AddColumn(QStringLiteral("colName"), 0, tr("Service Name"));
-    grid.AddColumn(QStringLiteral("colServiceType"), 1, tr("Service Type"));
-    grid.AddColumn(QStringLiteral("colRate"), 2, tr("Rate"), TColumnKind::Money,
+    grid.AddColumn(QStringLiteral("colName"), ColumnId(EServiceColumn::Name), tr("Service Name"));
+    grid.AddColumn(QStringLiteral("colServiceType"), ColumnId(EServiceColumn::ServiceType), tr("Service Type"));
+    grid.AddColumn(QStringLiteral("colRate"), ColumnId(EServiceColumn::Rate), tr("Rate"), TColumnKind::Money,
                    ResourceManager ? ResourceManager->GetCurrencyDisplayFormat() : QString());
     grid.SetFooterVisible(true); // a footer band without totals
 }

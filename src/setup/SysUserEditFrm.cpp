@@ -46,7 +46,7 @@ void TSysUserEditForm::InitDialog(TSysUser& user)
         edtName->setText(user.Name());
         edtCode->setText(user.Code());
         edtPhone->setText(user.Phone());
-        chkStatus->setChecked(user.Status() == 1);
+        chkStatus->setChecked(user.Status() == UserAvailable);
     }
     UpdateOK();
 }
@@ -65,8 +65,8 @@ void TSysUserEditForm::btnOKClick()
     m_user->SetName(edtName->text());
     m_user->SetCode(edtCode->text());
     m_user->SetPhone(edtPhone->text());
-    m_user->SetStatus(chkStatus->isChecked() ? 1 : 0);
-    m_user->SetRoleID(1);
+    m_user->SetStatus(chkStatus->isChecked() ? UserAvailable : UserUnavailable);
+    m_user->SetRoleID(RoleMaintainer);
     FrameManager->SaveUser(*m_user);
     accept();
 }

@@ -15,13 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-enum EColumn
-{
-    ColName = 0,
-    ColCode = 1,
-    ColDescription = 2,
-    ColID = 3
-};
 constexpr int kTitlePixelSize = 24;
 
 // A key of the window that runs a command, wherever the focus is in it.
@@ -63,15 +56,16 @@ TLookupEditForm::TLookupEditForm(QWidget* parent)
     auto* headLayout = new QHBoxLayout(head);
     headLayout->addWidget(lblTitle);
 
-    GridTable->AddColumn(QStringLiteral("colName"), ColName, QString());
-    GridTable->AddColumn(QStringLiteral("colCode"), ColCode, QString());
-    GridTable->AddColumn(QStringLiteral("colDescription"), ColDescription, QString());
-    GridTable->AddColumn(QStringLiteral("colID"), ColID, QStringLiteral("ID"))->SetVisible(false);
+    GridTable->AddColumn(QStringLiteral("colName"), ColumnId(ELookupColumn::Name), QString());
+    GridTable->AddColumn(QStringLiteral("colCode"), ColumnId(ELookupColumn::Code), QString());
+    GridTable->AddColumn(QStringLiteral("colDescription"), ColumnId(ELookupColumn::Description), QString());
+    GridTable->AddColumn(QStringLiteral("colID"), ColumnId(ELookupColumn::ID), QStringLiteral("ID"))
+        ->SetVisible(false);
     GridTable->SetColumnAutoWidth(true);
     GridTable->SetSelectionMode(TDataGrid::TSelectionMode::SingleRow);
     GridTable->SetFooterVisible(false);
     GridTable->SetDataSource(&m_source);
-    GridTable->SortByColumn(ColName, Qt::AscendingOrder);
+    GridTable->SortByColumn(ColumnId(ELookupColumn::Name), Qt::AscendingOrder);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnAdd);

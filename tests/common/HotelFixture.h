@@ -2,7 +2,6 @@
 
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
-#include "data/TransactionGuard.h"
 #include "records/ReservationDSClasses.h"
 #include "records/ReservationRoomGuestDSClasses.h"
 
@@ -70,10 +69,7 @@ public:
         for (const TRoom& room : rooms)
             lines.Add(Line(room, guest));
         TReservationServiceList services;
-        TTransactionGuard transaction(m);
-        m.SaveReservation(reservation);
-        m.SaveReservationRoomGuests(lines, reservation);
-        m.SaveReservationServices(services, reservation.ID());
+        m.SaveReservationWithLines(reservation, lines, services);
     }
 
     static std::unique_ptr<TReservationRoomGuest> Line(const TRoom& room, const QString& guest)

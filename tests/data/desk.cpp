@@ -23,7 +23,6 @@
 
 #include "core/DatabaseError.h"
 #include "core/tmStr.h"
-#include "data/TransactionGuard.h"
 #include "HotelFixture.h"
 #include "TestDatabase.h"
 
@@ -126,10 +125,7 @@ int Edit(TFrameManager& manager, const QCommandLineParser& args)
             manager.GetReservationServices(services, reservation.ID());
             reservation.SetCheckOutDate(args.value(QStringLiteral("checkout")));
             reservation.SetLastName(args.value(QStringLiteral("last-name")));
-            TTransactionGuard transaction(manager);
-            manager.SaveReservation(reservation);
-            manager.SaveReservationRoomGuests(lines, reservation);
-            manager.SaveReservationServices(services, reservation.ID());
+            manager.SaveReservationWithLines(reservation, lines, services);
         } catch (const EDatabaseError& error) {
             Say(QStringLiteral("ERROR ") + error.Message());
             return;

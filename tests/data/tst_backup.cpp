@@ -1,7 +1,6 @@
 #include "core/PathUtils.h"
 #include "core/tmStr.h"
 #include "data/DatabaseBackup.h"
-#include "data/TransactionGuard.h"
 #include "TestDatabase.h"
 
 #include <QCryptographicHash>
@@ -204,12 +203,7 @@ void FillEveryTable(TTestDatabase& db)
         line->SetTotal(59.97);
         line->SetServiceTime(QStringLiteral("2024-02-29 18:30:00"));
         services.Add(std::move(line));
-        {
-            TTransactionGuard transaction(m);
-            m.SaveReservation(reservation);
-            m.SaveReservationRoomGuests(lines, reservation);
-            m.SaveReservationServices(services, reservation.ID());
-        }
+        m.SaveReservationWithLines(reservation, lines, services);
         if (guest.startsWith(QLatin1Char('C')))
             m.DeleteReservation(reservation.ID());
     }

@@ -6,7 +6,6 @@
 #include "TestDatabase.h"
 #include "core/DatabaseError.h"
 #include "core/tmStr.h"
-#include "data/TransactionGuard.h"
 
 #include <QFile>
 #include <QProcess>

@@ -91,6 +91,9 @@ private Q_SLOTS:
     void cancelThenConfirmWritesOccupationAgain();
     void doubleBookingIsRefusedAndWritesNothing();
     void failedSaveLeavesTheStoredReservationIntact();
+    void failedNewReservationStaysNew();
+    void nestedGuardsCommitOrRollBackAsOne_data();
+    void nestedGuardsCommitOrRollBackAsOne();
     void deletedReservationFreesRoomsButKeepsLines();
 
     void reservationsByBookingDay_data();
@@ -808,26 +811,32 @@ void TFrameManagerTest::failedSaveLeavesTheStoredReservationIntact()
     line->SetServiceTime(QStringLiteral("2024-06-01"));
     services.Add(std::move(line));
     m.SaveReservationServices(services, r.ID());
+    const QString storedStamp = QStringLiteral("2001-02-03 04:05:06");
+    m.ExecuteCommand(QStringLiteral("Update Reservation Set UpdateTime = ? Where ID = ?"),
+                     {db.DataModule().Dialect().DateTimeValue(tmStr::SqlTextToDateTime(storedStamp)), r.ID()});
+    r.SetUpdateTime(storedStamp);
 
-    // The editor's OK: new guest data, room 101 instead of 102 (taken), no services.
+    // The editor's OK: new guest data and room 101 instead of 102 (taken).
+    // The header is written before the lines fail: its change goes too.
     TReservation edited;
     edited.CopyFrom(r);
     edited.SetFirstName(QStringLiteral("Changed"));
     TReservationRoomGuestList lines;
     lines.Add(THotel::Line(a, QStringLiteral("Changed")));
     TReservationServiceList noServices;
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, [&] {
-        TTransactionGuard transaction(m);
-        m.SaveReservation(edited);
-        m.SaveReservationServices(noServices, edited.ID());
-        m.SaveReservationRoomGuests(lines, edited);
-    }());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m.SaveReservationWithLines(edited, lines, noServices));
+    QCOMPARE(edited.ID(), r.ID());
+    QCOMPARE(edited.UpdateTime(), storedStamp);
+    QCOMPARE(edited.FirstName(), QStringLiteral("Changed")); // the inputs stay for a second try
 
     TReservationList stored;
     m.GetReservations(stored, QDate(2024, 4, 1), QDate(2024, 4, 1));
     QCOMPARE(stored.Count(), 2);
     for (int i = 0; i < stored.Count(); ++i)
         QVERIFY(stored.Items(i)->FirstName() != QStringLiteral("Changed"));
+    TReservation reread;
+    QVERIFY(m.GetReservation(reread, r.ID()));
+    QCOMPARE(reread.UpdateTime(), storedStamp);
     TReservationRoomGuestList storedLines;
     m.GetReservationRoomGuests(storedLines, r.ID());
     QCOMPARE(storedLines.Count(), 1);
@@ -837,8 +846,115 @@ void TFrameManagerTest::failedSaveLeavesTheStoredReservationIntact()
     QCOMPARE(storedServices.Count(), 1);
     QCOMPARE(db.Scalar(QStringLiteral("Select Count(*) From RoomOccupation Where ReservationID = ?"), {r.ID()}).toInt(), 2);
 
-    // The connection is usable afterwards.
+    // The connection is usable afterwards, outside any transaction.
+    QCOMPARE(db.DataModule().TransactionDepth(), 0);
     QVERIFY(m.HasRooms());
+}
+
+// A refused new reservation stays new: saved again once its room is free, it
+// is stored once, under the ID of the save that worked.
+void TFrameManagerTest::failedNewReservationStaysNew()
+{
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    const TRoom room = hotel.Room(QStringLiteral("101"), hotel.RoomType(QStringLiteral("Standard"), 80));
+    const TReservation holder = hotel.Book({room}, QDate(2024, 6, 1), QDate(2024, 6, 3));
+
+    TReservation fresh;
+    fresh.SetCode(QStringLiteral("NEW"));
+    fresh.SetStatus(StatusConfirmed);
+    fresh.SetCheckInDate(QStringLiteral("2024-06-02"));
+    fresh.SetCheckOutDate(QStringLiteral("2024-06-04"));
+    fresh.SetBookTime(QStringLiteral("2024-04-01"));
+    TReservationRoomGuestList lines;
+    lines.Add(THotel::Line(room, QStringLiteral("Second")));
+    TReservationServiceList services;
+    services.Add(NewServiceLine(hotel.Service(QStringLiteral("Breakfast"), 12), 1, QStringLiteral("2024-06-02")));
+    try {
+        m.SaveReservationWithLines(fresh, lines, services);
+        QFAIL("a room was booked twice for one night");
+    } catch (const EDatabaseError& error) {
+        QCOMPARE(error.Message(), QStringLiteral("Room 101 is already booked for the night of 2024-06-02."));
+    }
+    QVERIFY(fresh.ID().isEmpty());
+    QVERIFY(fresh.UpdateTime().isEmpty());
+    QCOMPARE(db.Scalar(QStringLiteral("Select Count(*) From Reservation Where Code = 'NEW'")).toInt(), 0);
+    QCOMPARE(db.Scalar(QStringLiteral("Select Count(*) From ReservationService")).toInt(), 0);
+
+    m.DeleteReservation(holder.ID());
+    m.SaveReservationWithLines(fresh, lines, services);
+    QVERIFY(!fresh.ID().isEmpty());
+    QCOMPARE(db.Scalar(QStringLiteral("Select Count(*) From Reservation Where Code = 'NEW'")).toInt(), 1);
+    QCOMPARE(db.Scalar(QStringLiteral("Select Count(*) From ReservationRoomGuest Where ReservationID = ?"), {fresh.ID()})
+                 .toInt(),
+             1);
+    QCOMPARE(db.Scalar(QStringLiteral("Select Count(*) From ReservationService Where ReservationID = ?"), {fresh.ID()})
+                 .toInt(),
+             1);
+    QCOMPARE(db.Scalar(QStringLiteral("Select Count(*) From RoomOccupation Where ReservationID = ?"), {fresh.ID()}).toInt(),
+             2);
+}
+
+// Guards nest on one connection: only the outermost commits, and a part that
+// failed inside rolls back everything, even when its error was caught.
+void TFrameManagerTest::nestedGuardsCommitOrRollBackAsOne_data()
+{
+    QTest::addColumn<bool>("innerFails");
+    QTest::addColumn<bool>("caughtInside");
+    QTest::newRow("all parts succeed") << false << false;
+    QTest::newRow("inner part fails, error passes") << true << false;
+    QTest::newRow("inner part fails, error caught inside") << true << true;
+}
+
+void TFrameManagerTest::nestedGuardsCommitOrRollBackAsOne()
+{
+    QFETCH(bool, innerFails);
+    QFETCH(bool, caughtInside);
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    TMainDataModule& module = db.DataModule();
+    const auto addLookup = [&](const QString& name) {
+        TLookup lookup;
+        lookup.SetLookupID(LookupServiceType);
+        lookup.SetName(name);
+        m.SaveLookup(lookup);
+    };
+
+    QString thrown;
+    try {
+        TTransactionGuard outer(module);
+        addLookup(QStringLiteral("Outer part"));
+        try {
+            TTransactionGuard inner(module);
+            QCOMPARE(module.TransactionDepth(), 2);
+            addLookup(QStringLiteral("Inner part"));
+            if (innerFails)
+                m.ExecuteCommand(QStringLiteral("Insert Into NoSuchTable(ID) Values(?)"), {1});
+        } catch (const EDatabaseError&) {
+            if (!caughtInside)
+                throw;
+        }
+        // Another desk sees nothing before the outermost guard ends.
+        std::unique_ptr<TMainDataModule> otherModule = db.NewConnection();
+        TFrameManager other(*otherModule);
+        QVERIFY(!other.LookupExists(QString(), LookupServiceType, QStringLiteral("Outer part")));
+    } catch (const EDatabaseError& error) {
+        thrown = error.Message();
+    }
+
+    QCOMPARE(module.TransactionDepth(), 0);
+    if (!innerFails)
+        QVERIFY2(thrown.isEmpty(), qPrintable(thrown));
+    else if (caughtInside)
+        QCOMPARE(thrown, QStringLiteral("The changes were not saved because a part of them failed."));
+    else
+        QVERIFY(thrown.contains(QLatin1String("NoSuchTable")));
+    for (const QString& part : {QStringLiteral("Outer part"), QStringLiteral("Inner part")})
+        QCOMPARE(m.LookupExists(QString(), LookupServiceType, part), !innerFails);
+    // The next save runs in a transaction of its own again.
+    addLookup(QStringLiteral("Afterwards"));
+    QVERIFY(m.LookupExists(QString(), LookupServiceType, QStringLiteral("Afterwards")));
 }
 
 void TFrameManagerTest::deletedReservationFreesRoomsButKeepsLines()
@@ -1275,7 +1391,7 @@ void TFrameManagerTest::lostConnectionOpensAnewOutsideATransactionOnly()
     // Halfway through a save: its later parts fail too, and nothing of it is stored.
     QStringList failures;
     try {
-        TTransactionGuard transaction(m);
+        TTransactionGuard transaction(db.DataModule());
         addLookup(QStringLiteral("First part"));
         endSession();
         for (const QString& part : {QStringLiteral("Second part"), QStringLiteral("Third part")}) {

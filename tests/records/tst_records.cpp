@@ -8,6 +8,7 @@
 #include "records/ReservationDSClasses.h"
 #include "records/ReservationRoomGuestDSClasses.h"
 #include "records/ReservationServiceDSClasses.h"
+#include "records/ReservationTotals.h"
 #include "records/RoomDSClasses.h"
 #include "records/RoomSearchDSClasses.h"
 #include "records/RoomTypeDSClasses.h"
@@ -465,6 +466,11 @@ private slots:
     void listChangedPerRecordOutsideBracket();
     void adapterDestroyedBeforeList();
     void adapterOutlivingItsList();
+
+    // money and lines
+    void totals_data();
+    void totals();
+    void pickerAndChartPutTheSameRoomOnALine();
 };
 
 // ---------------------------------------------------------------- records
@@ -1144,6 +1150,149 @@ void TstRecords::adapterOutlivingItsList()
     QCOMPARE(adapter->RowCount(), 0);
     QVERIFY(!adapter->data(adapter->index(0, 0)).isValid());
     adapter.reset(); // must not touch the freed list
+}
+
+// ---------------------------------------------------------------- money and lines
+
+namespace {
+// Room/guest lines as {rate, adults, children}; service lines as {rate, quantity, total}.
+using TLineValues = QList<QList<double>>;
+} // namespace
+
+void TstRecords::totals_data()
+{
+    QTest::addColumn<int>("nights");
+    QTest::addColumn<TLineValues>("rooms");
+    QTest::addColumn<TLineValues>("services");
+    QTest::addColumn<double>("discount");
+    QTest::addColumn<double>("tax");
+    QTest::addColumn<double>("paid");
+    QTest::addColumn<QList<int>>("counts"); // RoomNum, AdultNum, ChildNum
+    QTest::addColumn<double>("roomTotal");
+    QTest::addColumn<double>("serviceTotal");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<double>("finalTotal");
+    QTest::addColumn<double>("balance");
+
+    QTest::newRow("rates 50 and 70 for 3 nights, 2 x 15 service, discount 40, tax 19.5, paid 100")
+        << 3 << TLineValues{{50, 2, 0}, {70, 1, 1}} << TLineValues{{15, 2, 30}} << 40.0 << 19.5 << 100.0
+        << QList<int>{2, 3, 1} << 360.0 << 30.0 << 390.0 << 369.5 << 269.5;
+    QTest::newRow("no lines") << 1 << TLineValues{} << TLineValues{} << 0.0 << 0.0 << 0.0 << QList<int>{0, 0, 0}
+                              << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("one chart cell: no nights, the room adds nothing")
+        << 0 << TLineValues{{80, 1, 0}} << TLineValues{{12, 1, 12}} << 0.0 << 0.0 << 0.0 << QList<int>{1, 1, 0}
+        << 0.0 << 12.0 << 12.0 << 12.0 << 12.0;
+    QTest::newRow("a service line counts its stored total, not rate x quantity")
+        << 1 << TLineValues{} << TLineValues{{10, 3, 25}} << 0.0 << 0.0 << 0.0 << QList<int>{0, 0, 0} << 0.0
+        << 25.0 << 25.0 << 25.0 << 25.0;
+    QTest::newRow("negative discount, tax and payment are kept")
+        << 2 << TLineValues{{100, 2, 0}} << TLineValues{} << -10.0 << -5.0 << -20.0 << QList<int>{1, 2, 0}
+        << 200.0 << 0.0 << 200.0 << 205.0 << 225.0;
+    QTest::newRow("discount above the subtotal and overpaid: negative amounts")
+        << 1 << TLineValues{{50, 1, 0}} << TLineValues{} << 80.0 << 0.0 << 10.0 << QList<int>{1, 1, 0} << 50.0
+        << 0.0 << 50.0 << -30.0 << -40.0;
+    QTest::newRow("no amount is rounded")
+        << 3 << TLineValues{{33.333, 1, 0}} << TLineValues{{0.005, 1, 0.005}} << 0.001 << 0.0 << 50.0
+        << QList<int>{1, 1, 0} << 99.999 << 0.005 << 100.004 << 100.003 << 50.003;
+}
+
+void TstRecords::totals()
+{
+    QFETCH(int, nights);
+    QFETCH(TLineValues, rooms);
+    QFETCH(TLineValues, services);
+    QFETCH(double, discount);
+    QFETCH(double, tax);
+    QFETCH(double, paid);
+    QFETCH(QList<int>, counts);
+
+    TReservationRoomGuestList roomLines;
+    for (const QList<double>& values : rooms) {
+        auto line = std::make_unique<TReservationRoomGuest>();
+        line->SetRate(values[0]);
+        line->SetAdultNum(static_cast<int>(values[1]));
+        line->SetChildNum(static_cast<int>(values[2]));
+        roomLines.Add(std::move(line));
+    }
+    TReservationServiceList serviceLines;
+    for (const QList<double>& values : services) {
+        auto line = std::make_unique<TReservationService>();
+        line->SetRate(values[0]);
+        line->SetQuantity(static_cast<int>(values[1]));
+        line->SetTotal(values[2]);
+        serviceLines.Add(std::move(line));
+    }
+    // Values of an earlier computation are replaced, never added to.
+    TReservation r;
+    r.SetRoomNum(7);
+    r.SetAdultNum(7);
+    r.SetChildNum(7);
+    r.SetRoomTotal(7);
+    r.SetServiceTotal(7);
+    r.SetBalance(7);
+
+    ComputeSubtotal(r, nights, roomLines, serviceLines);
+    QCOMPARE(r.DayNum(), nights);
+    QCOMPARE((QList<int>{r.RoomNum(), r.AdultNum(), r.ChildNum()}), counts);
+    QTEST(r.RoomTotal(), "roomTotal");
+    QTEST(r.ServiceTotal(), "serviceTotal");
+    QTEST(r.Total(), "total");
+
+    r.SetDiscount(discount);
+    r.SetTax(tax);
+    r.SetPaid(paid);
+    ComputeBalance(r);
+    QTEST(r.FinalTotal(), "finalTotal");
+    QTEST(r.Balance(), "balance");
+    // The inputs stay as entered.
+    QCOMPARE(r.Discount(), discount);
+    QCOMPARE(r.Tax(), tax);
+    QCOMPARE(r.Paid(), paid);
+}
+
+// The room picker's choice lands on a line through SetLineRoom; the chart
+// makes its lines from its rows through the same factory: both carry the
+// room's ID, name, type and current rate.
+void TstRecords::pickerAndChartPutTheSameRoomOnALine()
+{
+    TRoom room;
+    room.SetID(QStringLiteral("{ROOM-1}"));
+    room.SetName(QStringLiteral("101"));
+    room.SetRoomTypeID(QStringLiteral("{TYPE-1}"));
+    room.SetRoomType(QStringLiteral("Double"));
+    room.SetRate(85.5);
+    room.SetPhone(QStringLiteral("20"));
+    TRoomSearch row;
+    row.SetID(room.ID());
+    row.SetName(room.Name());
+    row.SetRoomTypeID(room.RoomTypeID());
+    row.SetRoomType(room.RoomType());
+    row.SetRate(room.Rate());
+
+    const auto roomOf = [](const TReservationRoomGuest& line) {
+        return QStringList{line.RoomID(), line.Room(), line.RoomTypeID(), line.RoomType(),
+                           QString::number(line.Rate())};
+    };
+    const QStringList expected{QStringLiteral("{ROOM-1}"), QStringLiteral("101"), QStringLiteral("{TYPE-1}"),
+                               QStringLiteral("Double"), QStringLiteral("85.5")};
+
+    const auto fromChart = NewRoomGuestLine(RoomOfChartRow(row), QStringLiteral("No Name"));
+    QCOMPARE(roomOf(*fromChart), expected);
+    QCOMPARE(fromChart->GuestName(), QStringLiteral("No Name"));
+    QCOMPARE(fromChart->AdultNum(), 1);
+    QCOMPARE(fromChart->ChildNum(), 0);
+
+    // Picking another room for a line keeps its guest and counts.
+    TReservationRoomGuest picked;
+    picked.SetID(QStringLiteral("{LINE-1}"));
+    picked.SetGuestName(QStringLiteral("Ann"));
+    picked.SetAdultNum(2);
+    picked.SetRate(10);
+    SetLineRoom(picked, room);
+    QCOMPARE(roomOf(picked), expected);
+    QCOMPARE(picked.ID(), QStringLiteral("{LINE-1}"));
+    QCOMPARE(picked.GuestName(), QStringLiteral("Ann"));
+    QCOMPARE(picked.AdultNum(), 2);
 }
 
 QTEST_GUILESS_MAIN(TstRecords)

@@ -3,7 +3,6 @@
 
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
-#include "data/TransactionGuard.h"
 #include "DialogDriver.h"
 #include "ProgramSession.h"
 #include "records/ReservationDSClasses.h"
@@ -102,10 +101,7 @@ public:
         TReservationRoomGuestList lines;
         lines.Add(NewRoomGuestLine(Rooms[room], guest));
         TReservationServiceList services;
-        TTransactionGuard transaction(*m_otherDesk);
-        m_otherDesk->SaveReservation(reservation);
-        m_otherDesk->SaveReservationRoomGuests(lines, reservation);
-        m_otherDesk->SaveReservationServices(services, reservation.ID());
+        m_otherDesk->SaveReservationWithLines(reservation, lines, services);
         return reservation;
     }
     TFrameManager& OtherDesk() { return *m_otherDesk; }
