@@ -2,6 +2,7 @@
 
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
+#include "data/TransactionGuard.h"
 #include "records/ReservationTotals.h"
 
 #include <QRandomGenerator>
@@ -15,6 +16,7 @@ THotelFigures GenerateHotel(TFrameManager& manager, const THotelShape& shape)
 
     TRoomList rooms;
     {
+        TTransactionGuard transaction(manager.DataModule());
         const int typeCount = 4;
         std::vector<TRoomType> types(typeCount);
         for (int t = 0; t < typeCount; ++t) {
@@ -54,6 +56,10 @@ THotelFigures GenerateHotel(TFrameManager& manager, const THotelShape& shape)
 
     bool more = true;
     while (more) {
+        // One pass over the rooms per transaction: the saves inside it nest
+        // into it, so a large hotel is written in hundreds of commits, not
+        // hundreds of thousands.
+        TTransactionGuard transaction(manager.DataModule());
         more = false;
         for (int r = 0; r < rooms.Count(); ++r) {
             const QDate checkIn = freeFrom[r].addDays(random.bounded(0, 2 * meanGap + 1));

@@ -154,12 +154,7 @@ int Resave(TFrameManager& manager, const QCommandLineParser& args)
             manager.GetReservationRoomGuests(lines, id);
             TReservationServiceList services;
             manager.GetReservationServices(services, id);
-            {
-                TTransactionGuard transaction(manager);
-                manager.SaveReservation(reservation);
-                manager.SaveReservationRoomGuests(lines, reservation);
-                manager.SaveReservationServices(services, id);
-            }
+            manager.SaveReservationWithLines(reservation, lines, services);
             TReservation stored;
             manager.GetReservation(stored, id);
             TReservationServiceList storedServices;

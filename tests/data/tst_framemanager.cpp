@@ -539,11 +539,8 @@ void TFrameManagerTest::editsRewriteTheNightsThatChange()
         lines.Add(THotel::Line(byName[room], guest));
         lines.Items(lines.Count() - 1)->SetRate(rate);
     }
-    {
-        TTransactionGuard transaction(m);
-        m.SaveReservation(r);
-        m.SaveReservationRoomGuests(lines, r);
-    }
+    TReservationServiceList noServices;
+    m.SaveReservationWithLines(r, lines, noServices);
 
     QSqlQuery query =
         m.OpenQuery(QStringLiteral("Select RoomID, %1, GuestName, Rate From RoomOccupation "
@@ -685,10 +682,7 @@ void TFrameManagerTest::savesRefuseWhatCannotBeStored()
                 SetField(*lines.Items(0), field, value);
             else
                 SetField(*services.Items(0), field, value);
-            TTransactionGuard transaction(m);
-            m.SaveReservation(r);
-            m.SaveReservationRoomGuests(lines, r);
-            m.SaveReservationServices(services, r.ID());
+            m.SaveReservationWithLines(r, lines, services);
         } else if (kind == QLatin1String("room")) {
             TRoom added;
             added.SetName(QStringLiteral("102"));
