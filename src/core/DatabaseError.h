@@ -37,3 +37,15 @@ class EWriteConflict : public EDatabaseError
 public:
     using EDatabaseError::EDatabaseError;
 };
+
+// A save of a record that another desk changed or deleted after this desk
+// read it. Nothing of the save is stored; the desk reads the record anew.
+class EChangedElsewhere : public EDatabaseError
+{
+public:
+    EChangedElsewhere(const QString& message, bool deleted) : EDatabaseError(message), m_deleted(deleted) {}
+    bool Deleted() const { return m_deleted; }
+
+private:
+    bool m_deleted;
+};

@@ -21,11 +21,6 @@ QVariant TextValue(const QString& text)
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
 }
 
-QString CurrentStamp()
-{
-    return tmStr::DateTimeToStampText(QDateTime::currentDateTime());
-}
-
 QDate OrZeroDate(const QDate& day)
 {
     return day.isValid() ? day : tmStr::ZeroDateTime().date();
@@ -252,6 +247,53 @@ void TFrameManager::SaveRow(R& record, bool writeIsDelete)
                             values);
 }
 
+// A desk saves a record it read a while ago: the stored row must still be the
+// one it read, or another desk's change would be overwritten without a word,
+// or a deleted record brought back. Runs inside the save's transaction, with
+// the row held until it ends. Returns the stamp the save writes: never the
+// stored one, so that every save, even two in one second, is told apart.
+template <class R>
+QString TFrameManager::ClaimStoredRow(const R& record, const QString& what)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (record.ID().isEmpty())
+        return tmStr::DateTimeToStampText(now);
+    const TSqlDialect& dialect = m_dataModule.Dialect();
+    QSqlQuery query = OpenQuery(QStringLiteral("Select %1, IsDelete From %2 Where ID = ? Order By IsDelete%3")
+                                    .arg(dialect.DateTimeText(QStringLiteral("UpdateTime")),
+                                         QLatin1String(R::TableName), dialect.LockRowsClause()),
+                                {TextValue(record.ID())});
+    if (!query.next())
+        return tmStr::DateTimeToStampText(now); // never stored: the save adds it
+    const QDateTime stored = tmStr::SqlTextToDateTime(query.value(0).toString());
+    const bool deleted = query.value(1).toInt() != 0;
+    query.finish();
+    if (deleted)
+        throw EChangedElsewhere(
+            QStringLiteral("This %1 was deleted at another desk; nothing was saved.").arg(what), true);
+    if (stored != tmStr::SqlTextToDateTime(record.UpdateTime()))
+        throw EChangedElsewhere(QStringLiteral("This %1 was changed at another desk (at %2); nothing was saved.")
+                                    .arg(what, tmStr::DateTimeToStampText(stored)),
+                                false);
+    return tmStr::DateTimeToStampText(std::max(now, stored.addSecs(1)));
+}
+
+// The save of a stamped record (room type, room, service, reservation): the
+// claim, the new stamp and the row, in the caller's transaction. A refused
+// save leaves the record's stamp as it was, so that it can be tried again.
+template <class R>
+void TFrameManager::SaveStampedRow(R& record, const QString& what)
+{
+    const QString openedAt = record.UpdateTime();
+    try {
+        record.SetUpdateTime(ClaimStoredRow(record, what));
+        SaveRow(record, true);
+    } catch (...) {
+        record.SetUpdateTime(openedAt);
+        throw;
+    }
+}
+
 // Deleting keeps the row, marked; every read passes it over.
 template <class R>
 void TFrameManager::SoftDelete(const QString& id)
@@ -298,6 +340,13 @@ bool TFrameManager::UserExists(const QString& id, const QString& name)
 void TFrameManager::SaveUser(TSysUser& user)
 {
     RecordChecks::CheckRecord(user);
+    TTransactionGuard transaction(m_dataModule);
+    // Users carry no stamp; a user deleted at another desk is at least never
+    // brought back by a desk that still shows her.
+    if (!user.ID().isEmpty() &&
+        Exists(QStringLiteral("Select ID From SysUser Where ID = ? And IsDelete <> 0"), {TextValue(user.ID())}) &&
+        !Exists(QStringLiteral("Select ID From SysUser Where ID = ? And IsDelete = 0"), {TextValue(user.ID())}))
+        throw EChangedElsewhere(QStringLiteral("This user was deleted at another desk; nothing was saved."), true);
     if (!user.ID().isEmpty() &&
         m_dataModule.RunCommand(QStringLiteral("Update SysUser Set Name = ?, Code = ?, Phone = ?, Status = ?, "
                                                "RoleID = ? Where IsDelete = 0 And ID = ?"),
@@ -377,8 +426,7 @@ void TFrameManager::SaveRoomType(TRoomType& roomType)
 {
     RecordChecks::CheckRecord(roomType);
     TTransactionGuard transaction(m_dataModule);
-    roomType.SetUpdateTime(CurrentStamp());
-    SaveRow(roomType, true);
+    SaveStampedRow(roomType, QStringLiteral("room type"));
     // Every live room of the type takes the type's rate.
     ExecuteCommand(QStringLiteral("Update Room Set Rate = ? Where RoomTypeID = ? And IsDelete = 0"),
                    {RoundedToCents(roomType.Rate()), TextValue(roomType.ID())});
@@ -442,8 +490,8 @@ bool TFrameManager::RoomExists(const QString& id, const QString& name)
 void TFrameManager::SaveRoom(TRoom& room)
 {
     RecordChecks::CheckRecord(room);
-    room.SetUpdateTime(CurrentStamp());
-    SaveRow(room, true);
+    TTransactionGuard transaction(m_dataModule);
+    SaveStampedRow(room, QStringLiteral("room"));
 }
 
 bool TFrameManager::DeleteRoom(const QString& id)
@@ -485,8 +533,8 @@ bool TFrameManager::ServiceExists(const QString& id, const QString& name)
 void TFrameManager::SaveService(TService& service)
 {
     RecordChecks::CheckRecord(service);
-    service.SetUpdateTime(CurrentStamp());
-    SaveRow(service, true);
+    TTransactionGuard transaction(m_dataModule);
+    SaveStampedRow(service, QStringLiteral("service"));
 }
 
 void TFrameManager::DeleteService(const QString& id)
@@ -521,8 +569,7 @@ void TFrameManager::SaveReservation(TReservation& reservation)
 {
     RecordChecks::CheckRecord(reservation);
     TTransactionGuard transaction(m_dataModule);
-    reservation.SetUpdateTime(CurrentStamp());
-    SaveRow(reservation, true);
+    SaveStampedRow(reservation, QStringLiteral("reservation"));
     AnnounceReservationChange(reservation.ID());
 }
 

@@ -133,6 +133,10 @@ private:
     template <class List>
     void FillList(List& list, QSqlQuery& query);
     bool Exists(const QString& statement, const QVariantList& values);
+    template <class R>
+    QString ClaimStoredRow(const R& record, const QString& what);
+    template <class R>
+    void SaveStampedRow(R& record, const QString& what);
     void UpgradeStoredPassword(TSysUser& user, const QString& password);
     void InsertOccupation(const QString& roomId, const QString& roomName,
                           const QString& reservationId, const QDate& firstNight, const QDate& end,

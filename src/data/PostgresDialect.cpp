@@ -111,6 +111,11 @@ QString TPostgresDialect::BeginTransactionStatement() const
     return QStringLiteral("Begin");
 }
 
+QString TPostgresDialect::LockRowsClause() const
+{
+    return QStringLiteral(" For Update");
+}
+
 QString TPostgresDialect::BeginSnapshotStatement() const
 {
     return QStringLiteral("Start Transaction Isolation Level Repeatable Read, Read Only");

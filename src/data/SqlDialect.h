@@ -69,6 +69,11 @@ public:
     // Statement that opens a read-only transaction in which every table is
     // read as of one moment (a backup's snapshot).
     virtual QString BeginSnapshotStatement() const = 0;
+    // Appended to a select inside a write transaction: holds the rows read
+    // until the transaction ends, so no other desk changes them between this
+    // desk's check and its write. Empty where a write transaction already
+    // holds the whole database.
+    virtual QString LockRowsClause() const = 0;
 
     // Whether an error is a unique-key violation (by the engine's native code).
     virtual bool IsUniqueViolation(const QSqlError& error) const = 0;

@@ -148,6 +148,12 @@ QString TSqliteDialect::BeginTransactionStatement() const
     return QStringLiteral("Begin Immediate");
 }
 
+QString TSqliteDialect::LockRowsClause() const
+{
+    // "Begin Immediate" already holds the whole file for the writer.
+    return QString();
+}
+
 QString TSqliteDialect::BeginSnapshotStatement() const
 {
     // A deferred transaction reads from one snapshot of the file until it ends.

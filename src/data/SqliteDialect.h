@@ -21,6 +21,7 @@ public:
     QString DayDifference(const QString& from, const QString& to) const override;
     QString BeginTransactionStatement() const override;
     QString BeginSnapshotStatement() const override;
+    QString LockRowsClause() const override;
     bool IsUniqueViolation(const QSqlError& error) const override;
     bool IsWriteConflict(const QSqlError& error) const override;
     bool IsConnectionLost(const QSqlError& error) const override;

@@ -1,5 +1,6 @@
 #include "reservations/ReservationEditFrm.h"
 
+#include "core/DatabaseError.h"
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
 #include "records/ReservationDSClasses.h"
@@ -744,9 +745,29 @@ void TReservationEditForm::btnOKClick()
     CopyInputsToReservation();
     try {
         FrameManager->SaveReservationWithLines(*m_reservation, m_roomGuests, m_services);
+    } catch (const EChangedElsewhere& changed) {
+        // The stored reservation is no longer the one shown: the user's
+        // inputs stay on screen unless she chooses to see the other desk's.
+        const QString message = QString::fromUtf8(changed.what());
+        if (changed.Deleted())
+            ShowError(message);
+        else if (AskYesNo(this, message + QStringLiteral(" Reload it?")))
+            ReloadStoredReservation();
+        return;
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
         return;
     }
     accept();
+}
+
+void TReservationEditForm::ReloadStoredReservation()
+{
+    m_loading = true;
+    if (FrameManager->GetReservation(*m_reservation, m_reservation->ID()))
+        ShowStoredReservation();
+    RecalcBalance();
+    UpdateLineButtons();
+    UpdateOK();
+    m_loading = false;
 }

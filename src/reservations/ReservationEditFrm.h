@@ -52,6 +52,7 @@ private:
     void LoadCaptions();
     void FillChoices();
     void ShowStoredReservation();
+    void ReloadStoredReservation();
     void StartNewReservation(const TReservationRoomGuestList* lines);
     void FillMoneyInputs();
     void LoadLines();

@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -103,6 +104,21 @@ public:
     {
         QSqlQuery query = m_manager->OpenQuery(statement, values);
         return query.next() ? query.value(0) : QVariant();
+    }
+
+    // Every row of a table as one text, in ID order: compared before and
+    // after a step that must write nothing.
+    QString RowsOf(const QString& table)
+    {
+        QSqlQuery query = m_manager->OpenQuery(QStringLiteral("Select * From %1 Order By ID").arg(table));
+        QStringList rows;
+        while (query.next()) {
+            QStringList values;
+            for (int i = 0; i < query.record().count(); ++i)
+                values << query.value(i).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows.join(QLatin1Char('\n'));
     }
 
     // The columns of a statement's result.

@@ -3,6 +3,7 @@
 
 #include "core/DatabaseError.h"
 #include "core/Md5Utils.h"
+#include "core/PasswordHash.h"
 #include "core/tmStr.h"
 #include "data/TransactionGuard.h"
 #include "HotelFixture.h"
@@ -77,7 +78,9 @@ private Q_SLOTS:
     void filters();
     void existsChecksFoldEveryLetter();
     void unicodeAndQuotesRoundTrip();
-    void staleRecordOfDeletedRowAddsALiveRow();
+    void staleSavesAreRefused_data();
+    void staleSavesAreRefused();
+    void freshCopySavesAfterARefusal();
 
     void roomTypeRateReachesItsLiveRooms();
     void deleteRefusals();
@@ -353,20 +356,162 @@ void TFrameManagerTest::unicodeAndQuotesRoundTrip()
     QCOMPARE(rooms.Items(0)->RoomType(), name);
 }
 
-void TFrameManagerTest::staleRecordOfDeletedRowAddsALiveRow()
+void TFrameManagerTest::staleSavesAreRefused_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("deleteFirst");
+    const QStringList kinds{QStringLiteral("reservation"), QStringLiteral("room type"), QStringLiteral("room"),
+                            QStringLiteral("service"), QStringLiteral("user")};
+    for (const QString& kind : kinds) {
+        if (kind != QLatin1String("user")) // users carry no stamp to compare
+            QTest::newRow(qPrintable(kind + QStringLiteral(" changed elsewhere"))) << kind << false;
+        QTest::newRow(qPrintable(kind + QStringLiteral(" deleted elsewhere"))) << kind << true;
+    }
+}
+
+// Two desks open one record; the other desk saves (or deletes) it first. This
+// desk's save must not overwrite that change or bring the record back: it is
+// refused, names what happened, writes nothing, and leaves this desk's copy
+// as it was so that it can be read anew.
+void TFrameManagerTest::staleSavesAreRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, deleteFirst);
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    TRoomType type = hotel.RoomType(QStringLiteral("Double"), 90);
+    TRoom room = hotel.Room(QStringLiteral("101"), type);
+    TService service = hotel.Service(QStringLiteral("Minibar"), 7);
+    TReservation reservation = hotel.Book({room}, QDate(2030, 1, 1), QDate(2030, 1, 3), StatusConfirmed, QStringLiteral("Ann"));
+    TSysUser user;
+    user.SetName(QStringLiteral("Joan"));
+    user.SetPassword(HashPassword(QString()));
+    m.SaveUser(user);
+
+    // This desk's copy, read before the other desk's change.
+    TReservation mine = reservation;
+    TRoomType myType = type;
+    TRoom myRoom = room;
+    TService myService = service;
+    TSysUser myUser;
+    myUser.CopyFrom(user);
+
+    // The other desk saves or deletes (in the same second as this desk's
+    // save, so the stamps alone could not tell them apart).
+    QString table;
+    QString id;
+    if (kind == QLatin1String("reservation")) {
+        table = QStringLiteral("Reservation"), id = reservation.ID();
+        if (deleteFirst)
+            m.DeleteReservation(id);
+        else {
+            reservation.SetFirstName(QStringLiteral("Anna"));
+            hotel.Save(reservation, {room}, QStringLiteral("Anna"));
+        }
+    } else if (kind == QLatin1String("room type")) {
+        table = QStringLiteral("RoomType"), id = type.ID();
+        if (deleteFirst) {
+            m.DeleteReservation(reservation.ID());
+            QVERIFY(m.DeleteRoom(room.ID()));
+            QVERIFY(m.DeleteRoomType(id));
+        } else {
+            type.SetRate(95);
+            m.SaveRoomType(type);
+        }
+    } else if (kind == QLatin1String("room")) {
+        table = QStringLiteral("Room"), id = room.ID();
+        if (deleteFirst) {
+            m.DeleteReservation(reservation.ID());
+            QVERIFY(m.DeleteRoom(id));
+        } else {
+            room.SetRate(80);
+            m.SaveRoom(room);
+        }
+    } else if (kind == QLatin1String("service")) {
+        table = QStringLiteral("Service"), id = service.ID();
+        if (deleteFirst)
+            m.DeleteService(id);
+        else {
+            service.SetRate(8);
+            m.SaveService(service);
+        }
+    } else {
+        table = QStringLiteral("SysUser"), id = user.ID();
+        m.DeleteUser(id);
+    }
+    const QString rowsBefore = db.RowsOf(table);
+
+    // When this desk saves its copy
+    QString openedAt;
+    try {
+        if (kind == QLatin1String("reservation")) {
+            openedAt = mine.UpdateTime();
+            mine.SetFirstName(QStringLiteral("Annie"));
+            TReservationRoomGuestList lines;
+            lines.Add(THotel::Line(room, QStringLiteral("Annie")));
+            TReservationServiceList services;
+            m.SaveReservationWithLines(mine, lines, services);
+        } else if (kind == QLatin1String("room type")) {
+            openedAt = myType.UpdateTime();
+            myType.SetRate(99);
+            m.SaveRoomType(myType);
+        } else if (kind == QLatin1String("room")) {
+            openedAt = myRoom.UpdateTime();
+            myRoom.SetRate(99);
+            m.SaveRoom(myRoom);
+        } else if (kind == QLatin1String("service")) {
+            openedAt = myService.UpdateTime();
+            myService.SetRate(99);
+            m.SaveService(myService);
+        } else {
+            myUser.SetName(QStringLiteral("Joan Smith"));
+            m.SaveUser(myUser);
+        }
+        QFAIL("a stale save was accepted");
+    } catch (const EChangedElsewhere& refusal) {
+        // Then it is refused with what happened
+        QCOMPARE(refusal.Deleted(), deleteFirst);
+        const QString expected = deleteFirst ? QStringLiteral("This %1 was deleted at another desk").arg(kind)
+                                             : QStringLiteral("This %1 was changed at another desk (at ").arg(kind);
+        QVERIFY2(refusal.Message().startsWith(expected), qPrintable(refusal.Message()));
+    }
+    // and nothing of it is written
+    QCOMPARE(db.RowsOf(table), rowsBefore);
+    QCOMPARE(db.Scalar(QStringLiteral("Select Count(*) From %1 Where ID = ? And IsDelete = 0").arg(table), {id})
+                 .toInt(),
+             deleteFirst ? 0 : 1);
+    // and this desk's copy keeps the stamp it was read with
+    if (kind == QLatin1String("reservation"))
+        QCOMPARE(mine.UpdateTime(), openedAt);
+    else if (kind == QLatin1String("service"))
+        QCOMPARE(myService.UpdateTime(), openedAt);
+}
+
+void TFrameManagerTest::freshCopySavesAfterARefusal()
+{
+    // A desk refused for a stale copy reads the record anew and saves: that
+    // works, and a second save of the same copy in the same second works too.
     TTestDatabase db;
     TFrameManager& m = db.Manager();
     THotel hotel(m);
     TService service = hotel.Service(QStringLiteral("Minibar"), 7);
-    m.DeleteService(service.ID());
-    m.SaveService(service); // a record that still carries the deleted row's ID
+    TService mine = service;
+    service.SetRate(8);
+    m.SaveService(service);
+    QVERIFY_THROWS_EXCEPTION(EChangedElsewhere, m.SaveService(mine));
 
-    QCOMPARE(db.Scalar(QStringLiteral("Select Count(*) From Service Where ID = ?"), {service.ID()}).toInt(), 2);
-    TServiceList live;
-    m.GetServices(live, QString());
-    QCOMPARE(live.Count(), 1);
-    QCOMPARE(live.Items(0)->ID(), service.ID());
+    TServiceList fresh;
+    m.GetServices(fresh, QString());
+    mine.CopyFrom(*fresh.Items(0));
+    mine.SetRate(9);
+    m.SaveService(mine);
+    mine.SetRate(10);
+    m.SaveService(mine);
+    QCOMPARE(db.Scalar(QStringLiteral("Select Rate From Service Where ID = ?"), {service.ID()}).toDouble(), 10.0);
+    // the first desk's copy is stale now
+    service.SetRate(11);
+    QVERIFY_THROWS_EXCEPTION(EChangedElsewhere, m.SaveService(service));
 }
 
 void TFrameManagerTest::roomTypeRateReachesItsLiveRooms()

@@ -160,6 +160,8 @@ private slots:
     void editor_statusDecidesRoomNights();
     void editor_lineButtonsFollowSelection();
     void editor_roomTakenMeanwhileIsRefusedAndKeepsDialog();
+    void editor_changeAtAnotherDeskIsNeverOverwritten_data();
+    void editor_changeAtAnotherDeskIsNeverOverwritten();
 };
 
 void TestReservationEdit::roomPicker_offersFreeRoomsNotOnLines_data()
@@ -559,6 +561,63 @@ void TestReservationEdit::editor_roomTakenMeanwhileIsRefusedAndKeepsDialog()
     QCOMPARE(session.Db.Scalar(QStringLiteral("Select count(*) From Reservation Where IsDelete = 0")).toInt(),
              1);
     QCOMPARE(session.Count("RoomOccupation"), 2);
+}
+
+void TestReservationEdit::editor_changeAtAnotherDeskIsNeverOverwritten_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<bool>("reload");
+    QTest::newRow("changed, keep my inputs") << false << false;
+    QTest::newRow("changed, reload") << false << true;
+    QTest::newRow("deleted") << true << true;
+}
+
+// Two desks opened one reservation; the other desk saved (or deleted) it
+// first. This desk's OK writes nothing, says so, and offers the stored copy.
+void TestReservationEdit::editor_changeAtAnotherDeskIsNeverOverwritten()
+{
+    QFETCH(bool, deleted);
+    QFETCH(bool, reload);
+    TSession session;
+    TReservation mine = session.Book({"101"}, Today().addDays(1), Today().addDays(2));
+    mine.SetLastName(QStringLiteral("Lee"));
+    FrameManager->SaveReservation(mine);
+    auto editor = session.OpenEditor(mine);
+    Child<QLineEdit>(*editor, "edtLastName")->setText(QStringLiteral("Mine"));
+
+    TReservation other;
+    QVERIFY(FrameManager->GetReservation(other, mine.ID()));
+    if (deleted) {
+        FrameManager->DeleteReservation(other.ID());
+    } else {
+        other.SetLastName(QStringLiteral("Theirs"));
+        FrameManager->SaveReservation(other);
+    }
+
+    TMessageRecorder messages(reload);
+    Click(*editor, "btnOK");
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->result(), int(QDialog::Rejected));
+    QCOMPARE(messages.Messages.size(), 1);
+    const QString text = messages.Messages.first().Text;
+    QVERIFY2(text.contains(deleted ? QStringLiteral("was deleted at another desk")
+                                   : QStringLiteral("was changed at another desk")),
+             qPrintable(text));
+    QCOMPARE(text.endsWith(QStringLiteral("Reload it?")), !deleted);
+
+    const QString stored =
+        session.Db.Scalar(QStringLiteral("Select LastName From Reservation Where ID = ? And IsDelete = 0"),
+                          {mine.ID()})
+            .toString();
+    QCOMPARE(stored, deleted ? QString() : QStringLiteral("Theirs"));
+    QCOMPARE(Child<QLineEdit>(*editor, "edtLastName")->text(),
+             !deleted && reload ? QStringLiteral("Theirs") : QStringLiteral("Mine"));
+    if (!deleted && reload) {
+        // The reloaded copy carries the other desk's stamp: this desk's edit now saves.
+        Child<QLineEdit>(*editor, "edtLastName")->setText(QStringLiteral("Both"));
+        Click(*editor, "btnOK");
+        QCOMPARE(editor->result(), int(QDialog::Accepted));
+    }
 }
 
 QTEST_MAIN(TestReservationEdit)
