@@ -312,7 +312,10 @@ private slots:
             QCOMPARE(Shown(*form->SectionOnShow()->findChild<TDataGrid*>()), QStringList{"Garden"});
             QVERIFY(form->isVisible());
         } else {
-            QVERIFY(login.Ran());
+            QStringList said;
+            for (const TMessage& message : messages.Messages)
+                said << message.Text;
+            QVERIFY2(login.Ran(), qPrintable(said.join(QLatin1Char('|'))));
             QVERIFY(!form->isVisible());
             QVERIFY(!FrameManager); // the session's objects are freed
         }
