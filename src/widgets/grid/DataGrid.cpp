@@ -3,6 +3,7 @@
 #include "core/FloatFormat.h"
 #include "records/GridDataSource.h"
 #include "widgets/grid/DataGridParts.h"
+#include "widgets/grid/GridColor.h"
 #include "widgets/grid/GridRoles.h"
 #include "widgets/grid/GridRowModel.h"
 
@@ -70,7 +71,7 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_view, 1);
     layout->addWidget(m_footer);
 
-    SetColors(Qt::white, QColor(0xF2, 0xF2, 0xF2), QColor(0xD7, 0xD7, 0xFF), QColor(0xDF, 0xDF, 0xFF));
+    SetColors(GridColor::EvenRow(), GridColor::OddRow(), GridColor::Selection(), GridColor::GridLine());
     ApplySelectionMode();
 
     connect(m_rows, &QAbstractItemModel::modelAboutToBeReset, this, &TDataGrid::BeforeRowsReset);

@@ -63,6 +63,7 @@ public:
     void SetRowHeight(int pixels);
     int RowHeight() const { return m_rowHeight; }
     void SetHeaderHeight(int pixels);
+    // Every grid starts with the standard GridColor set.
     void SetColors(const QColor& evenRow, const QColor& oddRow, const QColor& selection, const QColor& gridLine);
     QColor GridLineColor() const { return m_gridLineColor; }
     void SetCustomDrawCell(TCustomDrawCell hook);
@@ -166,7 +167,7 @@ private:
     TCustomDrawCell m_customDraw;
     TSelectionMode m_selectionMode = TSelectionMode::SingleRow;
     int m_rowHeight = 22;
-    QColor m_gridLineColor = QColor(0xDF, 0xDF, 0xFF);
+    QColor m_gridLineColor;
     bool m_autoWidth = false;
     bool m_fitting = false;
     // Focus and selection kept across a re-sort or regrouping.

@@ -2,6 +2,7 @@
 
 #include "core/FloatFormat.h"
 #include "records/GridDataSource.h"
+#include "widgets/grid/GridColor.h"
 #include "widgets/grid/GridColumn.h"
 #include "widgets/grid/GridRoles.h"
 
@@ -370,7 +371,7 @@ QVariant TGridRowModel::data(const QModelIndex& index, int role) const
             font.setBold(true);
             return font;
         }
-        case Qt::BackgroundRole: return QBrush(Qt::white);
+        case Qt::BackgroundRole: return QBrush(GridColor::GroupRow());
         case GridRoles::IsGroupRole: return true;
         case GridRoles::GroupLevelRole: return group->Level;
         case GridRoles::RecordIndexRole: return -1;
