@@ -63,7 +63,7 @@ int TGridDataSource::columnCount(const QModelIndex& parent) const
 
 QVariant TGridDataSource::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || (role != GridRawValueRole && role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
     // Between a list change and the reset that follows, the list may hold
     // fewer rows than the view knows of.

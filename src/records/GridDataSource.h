@@ -14,9 +14,14 @@ constexpr int ColumnId(E column)
     return static_cast<int>(column);
 }
 
-// What a grid reads: a row count and, per row and column ID, one value
-// (text, int, double, or an invalid QVariant for "no value"). The model's
-// column index is the column ID. Adapters are read-only.
+// The role under which a grid's models hand out a cell's own value (text,
+// int, double, or an invalid QVariant for "no value"), before any display
+// format. The grid's row model reads its source through it.
+inline constexpr int GridRawValueRole = Qt::UserRole + 1;
+
+// What a grid reads: a row count and, per row and column ID, one value. The
+// model's column index is the column ID; data() answers the display, edit
+// and raw-value roles with the value. Adapters are read-only.
 //
 // The Qt model keeps its own idea of the row count and refreshes it with one
 // reset per ListChanged, or one reset at the end of a BeginUpdate/EndUpdate

@@ -15,6 +15,7 @@
 #include "widgets/EditFormBase.h"
 #include "widgets/FormUtils.h"
 #include "widgets/grid/DataGrid.h"
+#include "widgets/grid/GridColor.h"
 #include "widgets/ListGridOps.h"
 #include "widgets/LookupUtils.h"
 #include "widgets/ResourceManagerClasses.h"
@@ -74,7 +75,7 @@ void SetUpLineGrid(TDataGrid& grid)
     grid.SetSelectionMode(TDataGrid::TSelectionMode::SingleRow);
     grid.SetGroupByBoxVisible(false);
     grid.SetFooterVisible(false);
-    grid.SetColors(Qt::white, QColor(0xF2, 0xF2, 0xF2), QColor(0xD7, 0xD7, 0xFF), QColor(0xD7, 0xD7, 0xFF));
+    grid.SetColors(GridColor::EvenRow(), GridColor::OddRow(), GridColor::Selection(), GridColor::LineGridLine());
 }
 } // namespace
 

@@ -54,7 +54,6 @@ void SetUpGrid(TDataGrid& grid, const char* name)
     grid.SetSelectionMode(TDataGrid::TSelectionMode::SingleRow);
     grid.SetFooterVisible(true);
     grid.SetGroupByBoxVisible(false);
-    grid.SetColors(Qt::white, QColor(0xF2, 0xF2, 0xF2), QColor(0xD7, 0xD7, 0xFF), QColor(0xDF, 0xDF, 0xFF));
 }
 
 QString MoneyFormat()

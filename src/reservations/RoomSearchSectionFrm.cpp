@@ -15,6 +15,7 @@
 #include "widgets/ExportFrm.h"
 #include "widgets/FormUtils.h"
 #include "widgets/grid/DataGrid.h"
+#include "widgets/grid/GridColor.h"
 #include "widgets/grid/GridRoles.h"
 #include "widgets/ListGridOps.h"
 #include "widgets/PeriodUtils.h"
@@ -48,26 +49,6 @@ QString DayCaption(const QDate& date)
            QLatin1String(weekdays[date.dayOfWeek() - 1]);
 }
 
-QColor ChartStatusColor(int status)
-{
-    // Light tints that keep dark text readable and stay apart from the
-    // selection's lavender.
-    switch (status) {
-    case StatusPending:
-        return QColor(0xFF, 0xEB, 0xB0);
-    case StatusConfirmed:
-        return QColor(0xC8, 0xEC, 0xE6);
-    case StatusCheckIn:
-        return QColor(0xD6, 0xEF, 0xC2);
-    case StatusCheckOut:
-        return QColor(0xE2, 0xE2, 0xE2);
-    case StatusNoShow:
-        return QColor(0xF6, 0xD0, 0xD0);
-    default:
-        return QColor();
-    }
-}
-
 TRoomSearchSectionForm::TRoomSearchSectionForm()
     : m_source(m_rows), SearchAction(new QAction(this)), ReservationAction(new QAction(this)),
       grpRoomSearch(new QGroupBox(this)), lblBookTime(new QLabel), cbbBookTime(new QComboBox),
@@ -96,8 +77,6 @@ TRoomSearchSectionForm::TRoomSearchSectionForm()
     GridTable->SetHeaderHeight(kHeaderHeight);
     GridTable->SetGroupByBoxVisible(false);
     GridTable->SetFooterVisible(true);
-    GridTable->SetColors(Qt::white, QColor(0xF2, 0xF2, 0xF2), QColor(0xD7, 0xD7, 0xFF),
-                         QColor(0xDF, 0xDF, 0xFF));
     TGridColumn* room = GridTable->AddColumn(QStringLiteral("colRoom"), ColumnId(ERoomSearchColumn::Room), QString());
     room->SetAlignment(Qt::AlignCenter);
     room->SetHeaderAlignment(Qt::AlignCenter);
@@ -332,11 +311,11 @@ void TRoomSearchSectionForm::DrawCell(int recordIndex, int columnId, QStyleOptio
     const int night = room ? NightOf(*room, columnId) : -1;
     if (night < 0 || option.state.testFlag(QStyle::State_Selected))
         return;
-    const QColor fill = ChartStatusColor(room->Statuses().at(night));
+    const QColor fill = GridColor::StatusFill(room->Statuses().at(night));
     if (!fill.isValid())
         return;
     option.backgroundBrush = fill;
-    option.palette.setColor(QPalette::Text, Qt::black);
+    option.palette.setColor(QPalette::Text, GridColor::StatusText());
 }
 
 // A booked cell opens its reservation the way the reservations section's

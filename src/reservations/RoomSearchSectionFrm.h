@@ -4,7 +4,6 @@
 #include "widgets/SectionBaseFrm.h"
 #include "widgets/SectionListenerHolders.h"
 
-#include <QColor>
 #include <QDate>
 
 class QAction;
@@ -22,10 +21,6 @@ class TDateEdit;
 
 // "Sun" ... "Sat" under the date: the header of a chart day column.
 QString DayCaption(const QDate& date);
-
-// The fill of a booked night in the chart, one calm colour per reservation
-// status; invalid for a free night (-1) and for any status holding no room.
-QColor ChartStatusColor(int status);
 
 // The occupancy chart: one row per room, one column per day from today, the
 // guest holding the room that night in each cell. A block of free cells

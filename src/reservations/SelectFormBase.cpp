@@ -37,8 +37,6 @@ TSelectFormBase::TSelectFormBase(const QString& objectName, QWidget* parent)
     GridTable->SetSelectionMode(TDataGrid::TSelectionMode::SingleRow);
     GridTable->SetGroupByBoxVisible(false);
     GridTable->SetFooterVisible(false);
-    GridTable->SetColors(Qt::white, QColor(0xF2, 0xF2, 0xF2), QColor(0xD7, 0xD7, 0xFF),
-                         QColor(0xDF, 0xDF, 0xFF));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -21,6 +21,7 @@
 #include "widgets/DateEdit.h"
 #include "widgets/DialogUtils.h"
 #include "widgets/grid/DataGrid.h"
+#include "widgets/grid/GridColor.h"
 #include "widgets/ResourceManagerClasses.h"
 
 #include <QAbstractButton>
@@ -440,14 +441,14 @@ void TestRoomSearch::statusColors_oneCalmColourPerHeldStatus()
 {
     QList<QRgb> seen;
     for (int status : {StatusPending, StatusConfirmed, StatusCheckIn, StatusCheckOut, StatusNoShow}) {
-        const QColor color = ChartStatusColor(status);
+        const QColor color = GridColor::StatusFill(status);
         QVERIFY2(color.isValid(), qPrintable(ReservationStatusText(status)));
         QVERIFY2(color.lightness() > 180, "light enough for dark text");
         QVERIFY2(!seen.contains(color.rgb()), qPrintable(ReservationStatusText(status)));
         seen << color.rgb();
     }
-    QVERIFY(!ChartStatusColor(StatusCancel).isValid());
-    QVERIFY(!ChartStatusColor(-1).isValid());
+    QVERIFY(!GridColor::StatusFill(StatusCancel).isValid());
+    QVERIFY(!GridColor::StatusFill(-1).isValid());
 }
 
 void TestRoomSearch::drawing_colorsBookedNightsByStatus_data()
@@ -469,8 +470,8 @@ void TestRoomSearch::drawing_colorsBookedNightsByStatus()
     TDataGrid& grid = *section->Grid();
 
     const QStyleOptionViewItem booked = DrawnCell(grid, 1, 2); // 102, tomorrow
-    QCOMPARE(booked.backgroundBrush.color(), ChartStatusColor(status));
-    QCOMPARE(booked.palette.color(QPalette::Text), QColor(Qt::black));
+    QCOMPARE(booked.backgroundBrush.color(), GridColor::StatusFill(status));
+    QCOMPARE(booked.palette.color(QPalette::Text), GridColor::StatusText());
     QVERIFY(!booked.font.bold());
     for (const auto& [row, column] : {std::pair{1, 1}, std::pair{0, 2}, std::pair{1, 3}}) {
         const QStyleOptionViewItem free = DrawnCell(grid, row, column);

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
 
 struct TTestRow
 {
@@ -50,5 +51,48 @@ public:
         case 4: return r->HasCar;
         default: return QVariant();
         }
+    }
+
+    // Changes that tell the grid exactly what changed, with Qt's row and
+    // data signals instead of a reset.
+    void SetCell(int row, int columnId, const QVariant& value)
+    {
+        TTestRow* r = SourceList().Items(row);
+        switch (columnId) {
+        case 0: r->Name = value.toString(); break;
+        case 1: r->Status = value.toString(); break;
+        case 2: r->Total = value.toDouble(); break;
+        case 3: r->Nights = value.toInt(); break;
+        case 4: r->HasCar = value.toInt(); break;
+        default: return;
+        }
+        emit dataChanged(index(row, columnId), index(row, columnId));
+    }
+
+    int AppendRow(const QString& name, const QString& status, double total, int nights = 1)
+    {
+        const int row = RowCount();
+        beginInsertRows(QModelIndex(), row, row);
+        Quietly([&] { SourceList().AddRow(name, status, total, nights); });
+        endInsertRows();
+        return row;
+    }
+
+    void RemoveRow(int row)
+    {
+        beginRemoveRows(QModelIndex(), row, row);
+        Quietly([&] { SourceList().Delete(row); });
+        endRemoveRows();
+    }
+
+private:
+    // The list's own change call would reset the adapter in between.
+    template <class F>
+    void Quietly(F change)
+    {
+        auto listener = std::exchange(SourceList().OnListChange, nullptr);
+        change();
+        SourceList().OnListChange = std::move(listener);
+        SyncRowCount();
     }
 };

@@ -28,6 +28,8 @@ struct TGridFixture
     TTestRowList List;
     TTestRowSource Source{List};
     TDataGrid Grid;
+    // The whole chain: the adapter, and the row model the view shows.
+    std::unique_ptr<QAbstractItemModelTester> SourceTester;
     std::unique_ptr<QAbstractItemModelTester> Tester;
 
     TGridFixture()
@@ -45,7 +47,9 @@ struct TGridFixture
         List.AddRow(QStringLiteral("Émile"), QStringLiteral("Confirmed"), 5.0, 1);
         Grid.EndUpdate();
         Grid.SetDataSource(&Source);
-        Tester = std::make_unique<QAbstractItemModelTester>(Grid.RowModel(),
+        SourceTester = std::make_unique<QAbstractItemModelTester>(
+            &Source, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Tester = std::make_unique<QAbstractItemModelTester>(Grid.View()->model(),
                                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
         Grid.resize(600, 300);
     }
@@ -71,6 +75,15 @@ struct TGridFixture
             return true;
         });
         return texts;
+    }
+
+    // The group row whose text starts with prefix.
+    QModelIndex GroupRow(const QString& prefix) const
+    {
+        for (const QModelIndex& group : Grid.RowModel()->GroupIndexes())
+            if (group.data().toString().startsWith(prefix))
+                return group;
+        return QModelIndex();
     }
 
     QRect CellRect(int record, int columnId) const
@@ -111,6 +124,10 @@ private slots:
     void footerSummaries();
     void summariesFollowListChangesSortingAndGrouping();
     void groupRowsShowValueCountAndSums();
+    void sourceValueChangesMoveRowsWithoutReset_data();
+    void sourceValueChangesMoveRowsWithoutReset();
+    void sourceRowsAndRegroupingUnderModelTesters();
+    void sourceGoingFirstEmptiesTheGrid();
     void groupingSeveralLevelsAndUngrouping();
     void groupByBoxTakesDroppedHeaderAndGivesItBack();
     void collapsedGroupsStillSnapshotEveryRow();
@@ -273,6 +290,170 @@ void TstDataGrid::groupRowsShowValueCountAndSums()
     QVERIFY(group.data(Qt::FontRole).value<QFont>().bold());
     QVERIFY(f.Grid.View()->isFirstColumnSpanned(0, QModelIndex()));
     QVERIFY(f.Grid.View()->isExpanded(group));
+}
+
+void TstDataGrid::sourceValueChangesMoveRowsWithoutReset_data()
+{
+    QTest::addColumn<int>("record");
+    QTest::addColumn<int>("columnId");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("moves");
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<QStringList>("footer"); // under Total, under Nights
+
+    // Grouped by status, sorted by total, largest first:
+    // Cancel: Dave(3) | Confirmed: alice(1), Émile(4) | Pending: Carol(0), Bob(2)
+    const QString cancel = QStringLiteral("Status: Cancel (1 Reservation(s), Total $0.00)");
+    const QString confirmed = QStringLiteral("Status: Confirmed (2 Reservation(s), Total $1,005.50)");
+    const QString pending = QStringLiteral("Status: Pending (2 Reservation(s), Total $320.25)");
+    const QStringList footer{QStringLiteral("Total $1,325.75"), QStringLiteral("11 Night(s)")};
+
+    QTest::newRow("sorted column") << 2 << 2 << QVariant(2000.0) << true << QList<int>{3, 1, 4, 2, 0}
+                                   << QStringList{cancel, confirmed,
+                                                  QStringLiteral("Status: Pending (2 Reservation(s), Total $2,300.00)")}
+                                   << QStringList{QStringLiteral("Total $3,305.50"), footer.at(1)};
+    QTest::newRow("grouped column, into a group that has the value in other case")
+        << 2 << 1 << QVariant(QStringLiteral("confirmed")) << true << QList<int>{3, 1, 2, 4, 0}
+        << QStringList{cancel, QStringLiteral("Status: Confirmed (3 Reservation(s), Total $1,025.75)"),
+                       QStringLiteral("Status: Pending (1 Reservation(s), Total $300.00)")}
+        << footer;
+    QTest::newRow("grouped column, into a new group")
+        << 2 << 1 << QVariant(QStringLiteral("Waiting")) << true << QList<int>{3, 1, 4, 0, 2}
+        << QStringList{cancel, confirmed, QStringLiteral("Status: Pending (1 Reservation(s), Total $300.00)"),
+                       QStringLiteral("Status: Waiting (1 Reservation(s), Total $20.25)")}
+        << footer;
+    QTest::newRow("grouped column, emptying a group")
+        << 3 << 1 << QVariant(QStringLiteral("Pending")) << true << QList<int>{1, 4, 0, 2, 3}
+        << QStringList{confirmed, QStringLiteral("Status: Pending (3 Reservation(s), Total $320.25)")} << footer;
+    QTest::newRow("summed column only") << 2 << 3 << QVariant(10) << false << QList<int>{3, 1, 4, 0, 2}
+                                        << QStringList{cancel, confirmed, pending}
+                                        << QStringList{footer.at(0), QStringLiteral("20 Night(s)")};
+}
+
+void TstDataGrid::sourceValueChangesMoveRowsWithoutReset()
+{
+    QFETCH(int, record);
+    QFETCH(int, columnId);
+    QFETCH(QVariant, value);
+    QFETCH(bool, moves);
+    QFETCH(QList<int>, order);
+    QFETCH(QStringList, groups);
+    QFETCH(QStringList, footer);
+
+    // Given a grid grouped by status, sorted by total, with its sums, the
+    // focus on Carol and the Confirmed group closed by the reader
+    TGridFixture f;
+    AddGroupCountSummary(f.Grid, kCount);
+    AddGroupSumSummary(f.Grid, kTotal, *f.Grid.Column(QStringLiteral("colTotal")));
+    AddFooterSumSummary(f.Grid, kTotal, *f.Grid.Column(QStringLiteral("colTotal")));
+    AddFooterSumSummary(f.Grid, QStringLiteral(",0 Night(s)"), *f.Grid.Column(QStringLiteral("colNights")));
+    f.Grid.SortByColumn(2, Qt::DescendingOrder);
+    f.Grid.GroupByColumn(1);
+    QVERIFY(f.Grid.SetFocusedRecordIndex(0));
+    f.Grid.View()->collapse(f.GroupRow(QStringLiteral("Status: Confirmed")));
+    const TGridRowModel* rows = f.Grid.RowModel();
+    const QPersistentModelIndex changedCell = rows->IndexOfRecord(record, 0);
+    QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+    QSignalSpy layouts(rows, &QAbstractItemModel::layoutChanged);
+    QSignalSpy changes(rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy focus(&f.Grid, &TDataGrid::FocusedRecordChanged);
+
+    // When the adapter reports one changed value
+    f.Source.SetCell(record, columnId, value);
+
+    // Then the rows move (or stay) in one layout change, never a reset
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(layouts.count(), moves ? 1 : 0);
+    QCOMPARE(f.RecordsInViewOrder(), order);
+    QCOMPARE(f.GroupTexts(), groups);
+    QCOMPARE((QStringList{f.Grid.FooterText(2), f.Grid.FooterText(3)}), footer);
+    // the changed cell is reported where it now stands
+    const QModelIndex now = rows->IndexOfRecord(record, columnId);
+    QVERIFY(std::any_of(changes.begin(), changes.end(), [&](const QList<QVariant>& args) {
+        const QModelIndex from = args.at(0).toModelIndex();
+        const QModelIndex to = args.at(1).toModelIndex();
+        return from.parent() == now.parent() && from.row() <= now.row() && now.row() <= to.row()
+               && from.column() <= now.column() && now.column() <= to.column();
+    }));
+    // persistent indexes, the focus and the selection follow their record
+    QCOMPARE(QModelIndex(changedCell), rows->IndexOfRecord(record, 0));
+    QCOMPARE(f.Grid.FocusedRecordIndex(), 0);
+    QCOMPARE(f.Grid.SelectedRecordIndexes(), QList<int>({0}));
+    QCOMPARE(focus.count(), 0);
+    // and every group row spans the grid, open unless the reader closed it
+    for (const QModelIndex& group : rows->GroupIndexes()) {
+        QVERIFY(f.Grid.View()->isFirstColumnSpanned(group.row(), group.parent()));
+        QCOMPARE(f.Grid.View()->isExpanded(group), !group.data().toString().startsWith(QStringLiteral("Status: Confirmed")));
+    }
+}
+
+void TstDataGrid::sourceRowsAndRegroupingUnderModelTesters()
+{
+    TGridFixture f;
+    QCOMPARE(f.Grid.View()->model(), f.Grid.RowModel());
+    AddGroupCountSummary(f.Grid, kCount);
+    AddFooterSumSummary(f.Grid, kTotal, *f.Grid.Column(QStringLiteral("colTotal")));
+    f.Grid.SortByColumn(0);
+    f.Grid.GroupByColumn(1);
+    QVERIFY(f.Grid.SetFocusedRecordIndex(4)); // Émile
+    QSignalSpy resets(f.Grid.RowModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy layouts(f.Grid.RowModel(), &QAbstractItemModel::layoutChanged);
+
+    // A row added by the adapter: one reset, the sums and groups take it in.
+    const int fay = f.Source.AppendRow(QStringLiteral("Fay"), QStringLiteral("Waiting"), 50.0);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(f.Grid.FooterText(2), QStringLiteral("Total $1,375.75"));
+    QCOMPARE(f.GroupTexts().last(), QStringLiteral("Status: Waiting (1 Reservation(s))"));
+    QVERIFY(f.Grid.View()->isExpanded(f.GroupRow(QStringLiteral("Status: Waiting"))));
+    QVERIFY(f.Grid.SetFocusedRecordIndex(fay));
+
+    // A row removed: one reset, and the list indexes after it move up.
+    f.Source.RemoveRow(0); // Carol
+    QCOMPARE(resets.count(), 2);
+    QCOMPARE(f.Grid.FooterText(2), QStringLiteral("Total $1,075.75"));
+    QCOMPARE(f.RecordsInViewOrder(), QList<int>({2, 0, 3, 1, 4})); // Dave | alice Émile | Bob | Fay
+
+    // Regrouping and re-sorting by the reader: layout changes that keep the focus.
+    QVERIFY(f.Grid.SetFocusedRecordIndex(3)); // Émile
+    f.Grid.GroupByColumn(4, 0);
+    f.Grid.SortByColumn(2, Qt::DescendingOrder);
+    f.Grid.UngroupColumn(1);
+    QCOMPARE(resets.count(), 2);
+    QCOMPARE(layouts.count(), 3);
+    QCOMPARE(f.GroupTexts(), QStringList({QStringLiteral("Has Car: No (4 Reservation(s))"),
+                                          QStringLiteral("Has Car: Yes (1 Reservation(s))")}));
+    QCOMPARE(f.RecordsInViewOrder(), QList<int>({0, 4, 1, 3, 2}));
+    QCOMPARE(f.Grid.FocusedRecordIndex(), 3);
+
+    // A value change after all that still lands in the right group.
+    f.Source.SetCell(1, 4, 1); // Bob gets a car
+    QCOMPARE(f.GroupTexts(), QStringList({QStringLiteral("Has Car: No (3 Reservation(s))"),
+                                          QStringLiteral("Has Car: Yes (2 Reservation(s))")}));
+    QCOMPARE(resets.count(), 2);
+}
+
+void TstDataGrid::sourceGoingFirstEmptiesTheGrid()
+{
+    // A form's adapter member goes before the grid among its children.
+    TTestRowList list;
+    list.AddRow(QStringLiteral("Carol"), QStringLiteral("Pending"), 300.0);
+    auto source = std::make_unique<TTestRowSource>(list);
+    TDataGrid grid;
+    QAbstractItemModelTester tester(grid.RowModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    grid.AddColumn(QStringLiteral("colName"), 0, QStringLiteral("Name"));
+    AddFooterSumSummary(grid, kTotal, *grid.AddColumn(QStringLiteral("colTotal"), 2, QStringLiteral("Total")));
+    AddGroupCountSummary(grid, kCount);
+    grid.SetDataSource(source.get());
+    grid.GroupByColumn(0);
+    QVERIFY(grid.SetFocusedRecordIndex(0));
+    QSignalSpy focus(&grid, &TDataGrid::FocusedRecordChanged);
+    source.reset();
+    QCOMPARE(grid.RowModel()->rowCount(), 0);
+    QCOMPARE(grid.RowModel()->columnCount(), 0);
+    QCOMPARE(grid.FooterText(2), QStringLiteral("Total $0.00"));
+    QCOMPARE(grid.FocusedRecordIndex(), -1);
+    QCOMPARE(focus.count(), 1);
 }
 
 void TstDataGrid::groupingSeveralLevelsAndUngrouping()

@@ -1,8 +1,8 @@
 #include "widgets/grid/DataGrid.h"
 
 #include "core/FloatFormat.h"
-#include "records/GridDataSource.h"
 #include "widgets/grid/DataGridParts.h"
+#include "widgets/grid/GridColor.h"
 #include "widgets/grid/GridRoles.h"
 #include "widgets/grid/GridRowModel.h"
 
@@ -70,11 +70,13 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_view, 1);
     layout->addWidget(m_footer);
 
-    SetColors(Qt::white, QColor(0xF2, 0xF2, 0xF2), QColor(0xD7, 0xD7, 0xFF), QColor(0xDF, 0xDF, 0xFF));
+    SetColors(GridColor::EvenRow(), GridColor::OddRow(), GridColor::Selection(), GridColor::GridLine());
     ApplySelectionMode();
 
-    connect(m_rows, &QAbstractItemModel::modelAboutToBeReset, this, &TDataGrid::BeforeRowsReset);
     connect(m_rows, &QAbstractItemModel::modelReset, this, &TDataGrid::AfterRowsReset);
+    connect(m_rows, &QAbstractItemModel::layoutAboutToBeChanged, this, &TDataGrid::BeforeRowsRelayout);
+    connect(m_rows, &QAbstractItemModel::layoutChanged, this, &TDataGrid::AfterRowsRelayout);
+    connect(m_rows, &TGridRowModel::SummariesChanged, m_footer, [footer = m_footer] { footer->update(); });
     connect(m_header, &QHeaderView::sectionClicked, this, [this](int logical) {
         const bool again = SortColumnId() == logical && m_rows->SortOrder() == Qt::AscendingOrder;
         SortByColumn(logical, again ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -107,7 +109,7 @@ TDataGrid::~TDataGrid()
     // The children outlive this part of the object: nothing they do while
     // going may call back into it.
     m_view->viewport()->removeEventFilter(m_resizeFilter);
-    m_rows->SetSourceModel(nullptr);
+    m_rows->setSourceModel(nullptr);
     disconnect(m_rows, nullptr, this, nullptr);
     delete m_view;
 }
@@ -115,7 +117,7 @@ TDataGrid::~TDataGrid()
 void TDataGrid::SetDataSource(TGridDataSource* source)
 {
     m_source = source;
-    m_rows->SetSourceModel(source);
+    m_rows->setSourceModel(source);
 }
 
 TGridDataSource* TDataGrid::DataSource() const
@@ -463,9 +465,7 @@ bool TDataGrid::IsLastRowFocused() const
 void TDataGrid::SortByColumn(int columnId, Qt::SortOrder order)
 {
     m_header->setSortIndicator(columnId, order);
-    m_keepSelection = true;
     m_rows->sort(columnId, order);
-    m_keepSelection = false;
 }
 
 int TDataGrid::SortColumnId() const
@@ -486,9 +486,7 @@ bool TDataGrid::GroupByBoxVisible() const
 
 void TDataGrid::SetGroupColumns(const QList<int>& columns)
 {
-    m_keepSelection = true;
     m_rows->SetGroupColumns(columns);
-    m_keepSelection = false;
     m_groupBox->updateGeometry();
     m_groupBox->update();
 }
@@ -532,13 +530,7 @@ void TDataGrid::CollapseAllGroups()
 void TDataGrid::AddSummary(const TGridSummary& summary)
 {
     m_summaries.push_back(summary);
-    if (summary.Place == TGridSummary::TPlace::Group) {
-        std::vector<TGridSummary> group;
-        std::copy_if(m_summaries.begin(), m_summaries.end(), std::back_inserter(group),
-                     [](const TGridSummary& s) { return s.Place == TGridSummary::TPlace::Group; });
-        m_rows->SetGroupSummaries(group);
-    }
-    InvalidateFooter();
+    m_rows->SetSummaries(m_summaries);
 }
 
 void TDataGrid::SetFooterVisible(bool visible)
@@ -551,37 +543,14 @@ bool TDataGrid::FooterVisible() const
     return !m_footer->isHidden();
 }
 
-void TDataGrid::InvalidateFooter()
-{
-    m_footerValues.clear();
-    m_footer->update();
-}
-
 QString TDataGrid::FooterText(int columnId) const
 {
-    if (m_footerValues.size() != m_summaries.size()) {
-        // One pass over the rows per refresh, not per paint.
-        m_footerValues.assign(m_summaries.size(), 0.0);
-        const int rows = RecordCount();
-        for (size_t i = 0; i < m_summaries.size(); ++i) {
-            const TGridSummary& summary = m_summaries[i];
-            if (summary.Place != TGridSummary::TPlace::Footer)
-                continue;
-            if (summary.Kind == TGridSummary::TKind::Count) {
-                m_footerValues[i] = rows;
-            } else {
-                double sum = 0.0;
-                for (int row = 0; row < rows && row < m_source->RowCount(); ++row)
-                    sum += m_source->CellValue(row, summary.ColumnId).toDouble();
-                m_footerValues[i] = sum;
-            }
-        }
-    }
+    // The row model keeps the figures over every row as they change.
     QStringList texts;
     for (size_t i = 0; i < m_summaries.size(); ++i) {
         const TGridSummary& summary = m_summaries[i];
         if (summary.Place == TGridSummary::TPlace::Footer && summary.ColumnId == columnId)
-            texts << FormatFloat(summary.DisplayFormat, m_footerValues[i]);
+            texts << FormatFloat(summary.DisplayFormat, m_rows->SummaryValue(i));
     }
     return texts.join(QLatin1Char(' '));
 }
@@ -606,33 +575,35 @@ void TDataGrid::RefreshData()
         m_source->ListChanged();
 }
 
-void TDataGrid::BeforeRowsReset()
-{
-    if (m_keepSelection) {
-        m_keptFocus = FocusedRecordIndex();
-        m_keptSelection = SelectedRecordIndexes();
-    } else {
-        m_keptFocus = -1;
-        m_keptSelection.clear();
-    }
-}
-
 void TDataGrid::AfterRowsReset()
 {
     ApplyAllColumns();
+    m_collapsedGroups.clear();
     UpdateGroupView();
-    InvalidateFooter();
-    if (m_keptFocus >= 0 || !m_keptSelection.isEmpty()) {
-        auto* selection = m_view->selectionModel();
-        const auto rowFlag = m_selectionMode == TSelectionMode::SingleRow ? QItemSelectionModel::Rows
-                                                                           : QItemSelectionModel::NoUpdate;
-        for (int record : std::as_const(m_keptSelection))
-            selection->select(m_rows->IndexOfRecord(record), QItemSelectionModel::Select | rowFlag);
-        if (m_keptFocus >= 0)
-            selection->setCurrentIndex(m_rows->IndexOfRecord(m_keptFocus), QItemSelectionModel::NoUpdate);
-        m_keptFocus = -1;
-        m_keptSelection.clear();
-    }
+    m_footer->update();
+    EmitFocusChange();
+}
+
+void TDataGrid::BeforeRowsRelayout()
+{
+    m_collapsedGroups.clear();
+    for (const QModelIndex& group : m_rows->GroupIndexes())
+        if (!m_view->isExpanded(group))
+            m_collapsedGroups << group;
+}
+
+void TDataGrid::AfterRowsRelayout()
+{
+    // Focus and selection moved with their rows; new group rows open, the
+    // ones the reader closed stay closed.
+    UpdateGroupView();
+    m_collapsedGroups.clear();
+    m_footer->update();
+    EmitFocusChange();
+}
+
+void TDataGrid::EmitFocusChange()
+{
     const int record = FocusedRecordIndex();
     if (record != m_lastFocused) {
         m_lastFocused = record;
@@ -644,10 +615,12 @@ void TDataGrid::UpdateGroupView()
 {
     const QList<QModelIndex> groups = m_rows->GroupIndexes();
     m_view->setRootIsDecorated(!groups.isEmpty());
+    // Opened before spanning: the view lays its rows out once, at the first span.
+    for (const QModelIndex& group : groups)
+        if (!m_collapsedGroups.contains(group))
+            m_view->expand(group);
     for (const QModelIndex& group : groups)
         m_view->setFirstColumnSpanned(group.row(), group.parent(), true);
-    if (!groups.isEmpty())
-        m_view->expandAll();
 }
 
 // -------------------------------------------------------------------- export

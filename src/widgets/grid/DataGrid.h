@@ -1,10 +1,12 @@
 #pragma once
 
+#include "records/GridDataSource.h"
 #include "widgets/grid/GridColumn.h"
 #include "widgets/grid/GridSnapshot.h"
 #include "widgets/grid/GridSummary.h"
 
 #include <QColor>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyleOptionViewItem>
 #include <QWidget>
@@ -14,7 +16,6 @@
 class QTreeView;
 class QModelIndex;
 class QItemSelection;
-#include "records/GridDataSource.h"
 class TGridRowModel;
 class TGridHeader;
 class TGridFooter;
@@ -63,6 +64,7 @@ public:
     void SetRowHeight(int pixels);
     int RowHeight() const { return m_rowHeight; }
     void SetHeaderHeight(int pixels);
+    // Every grid starts with the standard GridColor set.
     void SetColors(const QColor& evenRow, const QColor& oddRow, const QColor& selection, const QColor& gridLine);
     QColor GridLineColor() const { return m_gridLineColor; }
     void SetCustomDrawCell(TCustomDrawCell hook);
@@ -142,10 +144,11 @@ private:
     void ApplyAllColumns();
     void ApplySelectionMode();
     void AfterRowsReset();
-    void BeforeRowsReset();
+    void BeforeRowsRelayout();
+    void AfterRowsRelayout();
+    void EmitFocusChange();
     void OnSectionResized(int logical, int oldSize, int newSize);
     void FitColumns();
-    void InvalidateFooter();
     void UpdateGroupView();
     QModelIndex FocusIndex() const;
     bool FocusIndexOf(const QModelIndex& index);
@@ -162,16 +165,13 @@ private:
     QObject* m_resizeFilter = nullptr;
     QList<TGridColumn*> m_columns;
     std::vector<TGridSummary> m_summaries;
-    mutable std::vector<double> m_footerValues; // per summary; empty when stale
     TCustomDrawCell m_customDraw;
     TSelectionMode m_selectionMode = TSelectionMode::SingleRow;
     int m_rowHeight = 22;
-    QColor m_gridLineColor = QColor(0xDF, 0xDF, 0xFF);
+    QColor m_gridLineColor;
     bool m_autoWidth = false;
     bool m_fitting = false;
-    // Focus and selection kept across a re-sort or regrouping.
-    bool m_keepSelection = false;
-    int m_keptFocus = -1;
-    QList<int> m_keptSelection;
+    // The groups the reader closed, kept closed across a re-sort or regrouping.
+    QList<QPersistentModelIndex> m_collapsedGroups;
     int m_lastFocused = -1;
 };

@@ -1,7 +1,7 @@
 #include "widgets/grid/GridRowModel.h"
 
 #include "core/FloatFormat.h"
-#include "records/GridDataSource.h"
+#include "widgets/grid/GridColor.h"
 #include "widgets/grid/GridColumn.h"
 #include "widgets/grid/GridRoles.h"
 
@@ -9,26 +9,9 @@
 #include <QFont>
 #include <algorithm>
 
-struct TGridRowModel::TNode
-{
-    TNode* Parent = nullptr;
-    int RowInParent = 0;
-    int Level = -1; // -1 for the root
-    int ColumnId = -1;
-    QVariant Value;
-    std::vector<std::unique_ptr<TNode>> Groups; // child groups, or
-    std::vector<int> Records;                   // the data rows of an innermost group
-    int Count = 0;
-    std::vector<double> Sums; // one per group sum summary, in order
-
-    int ChildCount() const { return Groups.empty() ? static_cast<int>(Records.size()) : static_cast<int>(Groups.size()); }
-};
-
-namespace {
-
 // A value prepared for comparison: numbers by value, everything else by text
 // without regard to case; no value sorts first.
-struct TSortKey
+struct TGridRowModel::TSortKey
 {
     enum TType { None, Numeric, Textual } Kind = None;
     double Number = 0.0;
@@ -67,15 +50,26 @@ struct TSortKey
     }
 };
 
-std::vector<TSortKey> KeysOf(const TGridDataSource& source, int columnId)
+struct TGridRowModel::TNode
 {
-    std::vector<TSortKey> keys(static_cast<size_t>(source.RowCount()));
-    for (int row = 0; row < source.RowCount(); ++row)
-        keys[static_cast<size_t>(row)] = TSortKey::Of(source.CellValue(row, columnId));
-    return keys;
-}
+    TNode* Parent = nullptr;
+    int RowInParent = 0;
+    int Level = -1; // -1 for the root
+    int ColumnId = -1;
+    QVariant Value;
+    TSortKey Key;                               // what the group's rows share
+    std::vector<std::unique_ptr<TNode>> Groups; // child groups, or
+    std::vector<int> Records;                   // the data rows of an innermost group
+    int Count = 0;
+    std::vector<double> Sums; // one per summary; only sum summaries fill theirs
 
-void SortRecords(std::vector<int>& records, const std::vector<TSortKey>& keys, Qt::SortOrder order)
+    int ChildCount() const { return Groups.empty() ? static_cast<int>(Records.size()) : static_cast<int>(Groups.size()); }
+};
+
+namespace {
+
+template <class Key>
+void SortRecords(std::vector<int>& records, const std::vector<Key>& keys, Qt::SortOrder order)
 {
     std::stable_sort(records.begin(), records.end(), [&](int a, int b) {
         const int c = keys[static_cast<size_t>(a)].Compare(keys[static_cast<size_t>(b)]);
@@ -86,30 +80,79 @@ void SortRecords(std::vector<int>& records, const std::vector<TSortKey>& keys, Q
 } // namespace
 
 TGridRowModel::TGridRowModel(TColumnLookup lookup, QObject* parent)
-    : QAbstractItemModel(parent), m_lookup(std::move(lookup)), m_root(std::make_unique<TNode>())
+    : QAbstractProxyModel(parent), m_lookup(std::move(lookup)), m_root(std::make_unique<TNode>())
 {
 }
 
 TGridRowModel::~TGridRowModel() = default;
 
-void TGridRowModel::SetSourceModel(TGridDataSource* source)
+void TGridRowModel::setSourceModel(QAbstractItemModel* source)
 {
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
-    if (m_source) {
-        // Adapters reset on every list change; anything else is rare. Each
-        // rebuilds the tree once.
-        connect(m_source, &QAbstractItemModel::modelReset, this, &TGridRowModel::Rebuild);
-        connect(m_source, &QAbstractItemModel::layoutChanged, this, &TGridRowModel::Rebuild);
-        connect(m_source, &QAbstractItemModel::rowsInserted, this, &TGridRowModel::Rebuild);
-        connect(m_source, &QAbstractItemModel::rowsRemoved, this, &TGridRowModel::Rebuild);
-        connect(m_source, &QAbstractItemModel::columnsInserted, this, &TGridRowModel::Rebuild);
-        connect(m_source, &QAbstractItemModel::columnsRemoved, this, &TGridRowModel::Rebuild);
-        connect(m_source, &QAbstractItemModel::dataChanged, this, &TGridRowModel::Rebuild);
-        connect(m_source, &QObject::destroyed, this, &TGridRowModel::Rebuild);
+    beginResetModel();
+    m_resetting = true;
+    for (const QMetaObject::Connection& connection : m_sourceConnections)
+        disconnect(connection);
+    m_sourceConnections.clear();
+    QAbstractProxyModel::setSourceModel(source);
+    if (source) {
+        const auto add = [this](QMetaObject::Connection connection) { m_sourceConnections.push_back(connection); };
+        using M = QAbstractItemModel;
+        // Changes of the rows' number or order: one reset, its two halves
+        // around the source's.
+        add(connect(source, &M::modelAboutToBeReset, this, &TGridRowModel::BeginSourceReset));
+        add(connect(source, &M::modelReset, this, &TGridRowModel::EndSourceReset));
+        add(connect(source, &M::rowsAboutToBeInserted, this, &TGridRowModel::BeginSourceReset));
+        add(connect(source, &M::rowsInserted, this, &TGridRowModel::EndSourceReset));
+        add(connect(source, &M::rowsAboutToBeRemoved, this, &TGridRowModel::BeginSourceReset));
+        add(connect(source, &M::rowsRemoved, this, &TGridRowModel::EndSourceReset));
+        add(connect(source, &M::rowsAboutToBeMoved, this, &TGridRowModel::BeginSourceReset));
+        add(connect(source, &M::rowsMoved, this, &TGridRowModel::EndSourceReset));
+        add(connect(source, &M::columnsAboutToBeInserted, this, &TGridRowModel::BeginSourceReset));
+        add(connect(source, &M::columnsInserted, this, &TGridRowModel::EndSourceReset));
+        add(connect(source, &M::columnsAboutToBeRemoved, this, &TGridRowModel::BeginSourceReset));
+        add(connect(source, &M::columnsRemoved, this, &TGridRowModel::EndSourceReset));
+        add(connect(source, &M::columnsAboutToBeMoved, this, &TGridRowModel::BeginSourceReset));
+        add(connect(source, &M::columnsMoved, this, &TGridRowModel::EndSourceReset));
+        add(connect(source, &M::layoutAboutToBeChanged, this, &TGridRowModel::BeginSourceReset));
+        add(connect(source, &M::layoutChanged, this, &TGridRowModel::EndSourceReset));
+        add(connect(source, &M::dataChanged, this, &TGridRowModel::OnSourceDataChanged));
+        add(connect(source, &QObject::destroyed, this, &TGridRowModel::OnSourceDestroyed));
     }
-    Rebuild();
+    BuildTree();
+    m_resetting = false;
+    endResetModel();
+}
+
+void TGridRowModel::BeginSourceReset()
+{
+    if (m_resetting)
+        return;
+    m_resetting = true;
+    beginResetModel();
+}
+
+void TGridRowModel::EndSourceReset()
+{
+    if (!m_resetting)
+        return;
+    BuildTree();
+    m_resetting = false;
+    endResetModel();
+}
+
+void TGridRowModel::OnSourceDestroyed()
+{
+    // The source is only a QObject by now: nothing may be read from it.
+    BeginSourceReset();
+    m_root = std::make_unique<TNode>();
+    m_root->Sums.assign(m_summaries.size(), 0.0);
+    m_recordParent.clear();
+    m_recordRow.clear();
+    m_groupRowCount = 0;
+    m_columnCount = 0;
+    m_resetting = false;
+    endResetModel();
+    emit SummariesChanged();
 }
 
 void TGridRowModel::SetGroupColumns(const QList<int>& columnIds)
@@ -117,13 +160,22 @@ void TGridRowModel::SetGroupColumns(const QList<int>& columnIds)
     if (columnIds == m_groupColumns)
         return;
     m_groupColumns = columnIds;
-    Rebuild();
+    Relayout();
 }
 
-void TGridRowModel::SetGroupSummaries(const std::vector<TGridSummary>& summaries)
+void TGridRowModel::SetSummaries(const std::vector<TGridSummary>& summaries)
 {
-    m_groupSummaries = summaries;
-    Rebuild();
+    m_summaries = summaries;
+    SummariseAll(*m_root);
+    EmitGroupRowsChanged(*m_root);
+    emit SummariesChanged();
+}
+
+double TGridRowModel::SummaryValue(size_t i) const
+{
+    if (i >= m_summaries.size())
+        return 0.0;
+    return m_summaries[i].Kind == TGridSummary::TKind::Count ? m_root->Count : m_root->Sums[i];
 }
 
 void TGridRowModel::sort(int column, Qt::SortOrder order)
@@ -132,59 +184,172 @@ void TGridRowModel::sort(int column, Qt::SortOrder order)
         return;
     m_sortColumn = column;
     m_sortOrder = order;
-    Rebuild();
+    Relayout();
 }
 
-void TGridRowModel::Rebuild()
+void TGridRowModel::Relayout()
 {
-    beginResetModel();
+    if (m_resetting) // the tree is built once the reset ends
+        return;
+    // Only rows move, group rows come and go; the columns stay as they are.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Where each persistent index was: a data row by its record, a group
+    // row by the (column, value) of itself and its outer groups.
+    struct TPlace
+    {
+        int Record = -1;
+        int Column = 0;
+        std::vector<std::pair<int, TSortKey>> Path;
+    };
+    const QModelIndexList before = persistentIndexList();
+    std::vector<TPlace> places(static_cast<size_t>(before.size()));
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const QModelIndex& index = before.at(i);
+        TPlace& place = places[static_cast<size_t>(i)];
+        place.Column = index.column();
+        if (const TNode* group = NodeOf(index)) {
+            for (const TNode* node = group; node->Parent; node = node->Parent)
+                place.Path.emplace_back(node->ColumnId, node->Key);
+            std::reverse(place.Path.begin(), place.Path.end());
+        } else {
+            place.Record = RecordIndex(index);
+        }
+    }
+
     BuildTree();
-    endResetModel();
+
+    const auto findGroup = [this](const TPlace& place) -> QModelIndex {
+        const TNode* node = m_root.get();
+        for (const auto& [columnId, key] : place.Path) {
+            const auto it = std::find_if(node->Groups.begin(), node->Groups.end(), [&](const auto& group) {
+                return group->ColumnId == columnId && group->Key.Compare(key) == 0;
+            });
+            if (it == node->Groups.end())
+                return QModelIndex(); // the group is gone
+            node = it->get();
+        }
+        return IndexOfNode(*node, place.Column);
+    };
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const TPlace& place : places)
+        after << (place.Path.empty() ? IndexOfRecord(place.Record, place.Column) : findGroup(place));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TGridRowModel::OnSourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    if (m_resetting || !topLeft.isValid() || !bottomRight.isValid() || topLeft.parent().isValid())
+        return;
+    const int firstRow = std::max(0, topLeft.row());
+    const int lastRow = std::min(bottomRight.row(), RecordCount() - 1);
+    const int left = std::max(0, topLeft.column());
+    const int right = std::min(bottomRight.column(), m_columnCount - 1);
+    if (firstRow > lastRow || left > right)
+        return;
+    const auto touched = [left, right](int columnId) { return columnId >= left && columnId <= right; };
+    if (touched(m_sortColumn) || std::any_of(m_groupColumns.begin(), m_groupColumns.end(), touched)) {
+        // The changed rows may belong elsewhere now, or in other groups.
+        Relayout();
+        EmitGroupRowsChanged(*m_root);
+    } else {
+        // Only the sums of the groups that hold the changed rows move.
+        std::vector<TNode*> leaves;
+        for (int record = firstRow; record <= lastRow; ++record)
+            leaves.push_back(m_recordParent[static_cast<size_t>(record)]);
+        std::sort(leaves.begin(), leaves.end());
+        leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
+        for (TNode* leaf : leaves)
+            SummariseRecords(*leaf);
+        // Outer groups after every inner one they sum is up to date.
+        for (TNode* leaf : leaves)
+            for (TNode* node = leaf->Parent; node; node = node->Parent)
+                SummariseGroups(*node);
+        std::vector<const TNode*> groups;
+        for (const TNode* leaf : leaves)
+            for (const TNode* node = leaf; node->Parent; node = node->Parent)
+                groups.push_back(node);
+        std::sort(groups.begin(), groups.end());
+        groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+        for (const TNode* group : groups)
+            emit dataChanged(IndexOfNode(*group, 0), IndexOfNode(*group, m_columnCount - 1));
+    }
+    for (int record = firstRow; record <= lastRow; ++record)
+        emit dataChanged(IndexOfRecord(record, left), IndexOfRecord(record, right));
+    emit SummariesChanged();
 }
 
 void TGridRowModel::CaptionsChanged()
 {
     if (m_columnCount > 0)
         emit headerDataChanged(Qt::Horizontal, 0, m_columnCount - 1);
-    if (m_groupRowCount > 0)
-        Rebuild(); // group rows carry the captions of their columns
+    EmitGroupRowsChanged(*m_root); // group rows carry the captions of their columns
+}
+
+void TGridRowModel::EmitGroupRowsChanged(const TNode& node)
+{
+    if (m_columnCount == 0)
+        return;
+    for (const auto& group : node.Groups) {
+        emit dataChanged(IndexOfNode(*group, 0), IndexOfNode(*group, m_columnCount - 1));
+        EmitGroupRowsChanged(*group);
+    }
+}
+
+QVariant TGridRowModel::RawValue(int recordIndex, int columnId) const
+{
+    const QAbstractItemModel* source = sourceModel();
+    return source ? source->data(source->index(recordIndex, columnId), GridRoles::RawValueRole) : QVariant();
+}
+
+std::vector<TGridRowModel::TSortKey> TGridRowModel::KeysOf(int columnId) const
+{
+    std::vector<TSortKey> keys(m_recordParent.size());
+    for (size_t record = 0; record < keys.size(); ++record)
+        keys[record] = TSortKey::Of(RawValue(static_cast<int>(record), columnId));
+    return keys;
 }
 
 void TGridRowModel::BuildTree()
 {
     m_root = std::make_unique<TNode>();
-    m_recordParent.clear();
-    m_recordRow.clear();
     m_groupRowCount = 0;
-    m_columnCount = m_source ? m_source->columnCount() : 0;
-    const int rows = m_source ? m_source->rowCount() : 0;
+    const QAbstractItemModel* source = sourceModel();
+    m_columnCount = source ? source->columnCount() : 0;
+    const int rows = source ? source->rowCount() : 0;
+    m_recordParent.assign(static_cast<size_t>(rows), nullptr);
+    m_recordRow.assign(static_cast<size_t>(rows), -1);
     std::vector<int> records(static_cast<size_t>(rows));
     for (int i = 0; i < rows; ++i)
         records[static_cast<size_t>(i)] = i;
-    if (m_source && m_sortColumn >= 0 && m_sortColumn < m_columnCount)
-        SortRecords(records, KeysOf(*m_source, m_sortColumn), m_sortOrder);
-    m_recordParent.assign(static_cast<size_t>(rows), nullptr);
-    m_recordRow.assign(static_cast<size_t>(rows), -1);
-    BuildLevel(*m_root, std::move(records), 0);
+    if (m_sortColumn >= 0 && m_sortColumn < m_columnCount)
+        SortRecords(records, KeysOf(m_sortColumn), m_sortOrder);
+    // Each grouping level's keys, read once for every record.
+    std::vector<std::vector<TSortKey>> levelKeys;
+    for (int columnId : std::as_const(m_groupColumns)) {
+        if (columnId < 0 || columnId >= m_columnCount)
+            break;
+        levelKeys.push_back(KeysOf(columnId));
+    }
+    BuildLevel(*m_root, std::move(records), 0, levelKeys);
 }
 
-void TGridRowModel::BuildLevel(TNode& node, std::vector<int> records, int level)
+void TGridRowModel::BuildLevel(TNode& node, std::vector<int> records, int level,
+                               const std::vector<std::vector<TSortKey>>& levelKeys)
 {
     node.Count = static_cast<int>(records.size());
-    const bool grouped = level < m_groupColumns.size() && m_groupColumns.at(level) < m_columnCount;
-    if (!grouped) {
+    if (level >= static_cast<int>(levelKeys.size())) {
         node.Records = std::move(records);
         for (size_t row = 0; row < node.Records.size(); ++row) {
             m_recordParent[static_cast<size_t>(node.Records[row])] = &node;
             m_recordRow[static_cast<size_t>(node.Records[row])] = static_cast<int>(row);
         }
-        Summarise(node);
+        SummariseRecords(node);
         return;
     }
     const int columnId = m_groupColumns.at(level);
-    std::vector<TSortKey> keys(static_cast<size_t>(m_source->RowCount()));
-    for (int record : records)
-        keys[static_cast<size_t>(record)] = TSortKey::Of(m_source->CellValue(record, columnId));
+    const std::vector<TSortKey>& keys = levelKeys[static_cast<size_t>(level)];
     // Groups in value order (the sort order when sorted by this column); the
     // records inside keep their sorted order.
     SortRecords(records, keys, columnId == m_sortColumn ? m_sortOrder : Qt::AscendingOrder);
@@ -199,32 +364,48 @@ void TGridRowModel::BuildLevel(TNode& node, std::vector<int> records, int level)
         group->RowInParent = static_cast<int>(node.Groups.size());
         group->Level = level;
         group->ColumnId = columnId;
-        group->Value = m_source->CellValue(records[begin], columnId);
+        group->Value = RawValue(records[begin], columnId);
+        group->Key = key;
         ++m_groupRowCount;
-        BuildLevel(*group, std::vector<int>(records.begin() + static_cast<std::ptrdiff_t>(begin),
-                                            records.begin() + static_cast<std::ptrdiff_t>(end)),
-                   level + 1);
+        BuildLevel(*group,
+                   std::vector<int>(records.begin() + static_cast<std::ptrdiff_t>(begin),
+                                    records.begin() + static_cast<std::ptrdiff_t>(end)),
+                   level + 1, levelKeys);
         node.Groups.push_back(std::move(group));
         begin = end;
     }
-    Summarise(node);
+    SummariseGroups(node);
 }
 
-void TGridRowModel::Summarise(TNode& node)
+void TGridRowModel::SummariseRecords(TNode& node)
 {
-    node.Sums.assign(m_groupSummaries.size(), 0.0);
-    for (size_t i = 0; i < m_groupSummaries.size(); ++i) {
-        const TGridSummary& summary = m_groupSummaries[i];
+    node.Sums.assign(m_summaries.size(), 0.0);
+    for (size_t i = 0; i < m_summaries.size(); ++i) {
+        const TGridSummary& summary = m_summaries[i];
         if (summary.Kind != TGridSummary::TKind::Sum)
             continue;
-        if (!node.Groups.empty()) {
-            for (const auto& group : node.Groups)
-                node.Sums[i] += group->Sums[i];
-        } else {
-            for (int record : node.Records)
-                node.Sums[i] += m_source->CellValue(record, summary.ColumnId).toDouble();
-        }
+        for (int record : node.Records)
+            node.Sums[i] += RawValue(record, summary.ColumnId).toDouble();
     }
+}
+
+void TGridRowModel::SummariseGroups(TNode& node)
+{
+    node.Sums.assign(m_summaries.size(), 0.0);
+    for (size_t i = 0; i < m_summaries.size(); ++i)
+        for (const auto& group : node.Groups)
+            node.Sums[i] += group->Sums[i];
+}
+
+void TGridRowModel::SummariseAll(TNode& node)
+{
+    if (node.Groups.empty()) {
+        SummariseRecords(node);
+        return;
+    }
+    for (const auto& group : node.Groups)
+        SummariseAll(*group);
+    SummariseGroups(node);
 }
 
 QString TGridRowModel::GroupText(const TNode& node) const
@@ -233,15 +414,16 @@ QString TGridRowModel::GroupText(const TNode& node) const
     QString text = column ? column->Caption() + QStringLiteral(": ") + column->DisplayText(node.Value)
                           : node.Value.toString();
     QStringList summaries;
-    for (size_t i = 0; i < m_groupSummaries.size(); ++i) {
-        const TGridSummary& summary = m_groupSummaries[i];
-        const double value = summary.Kind == TGridSummary::TKind::Count ? node.Count : node.Sums[i];
-        summaries << FormatFloat(summary.DisplayFormat, value);
+    bool hasCount = false;
+    for (size_t i = 0; i < m_summaries.size(); ++i) {
+        const TGridSummary& summary = m_summaries[i];
+        if (summary.Place != TGridSummary::TPlace::Group)
+            continue;
+        const bool count = summary.Kind == TGridSummary::TKind::Count;
+        hasCount = hasCount || count;
+        summaries << FormatFloat(summary.DisplayFormat, count ? node.Count : node.Sums[i]);
     }
     // Without a count among the summaries, the row count is still shown.
-    const bool hasCount = std::any_of(m_groupSummaries.begin(), m_groupSummaries.end(), [](const TGridSummary& s) {
-        return s.Kind == TGridSummary::TKind::Count;
-    });
     if (!hasCount)
         summaries.prepend(QString::number(node.Count));
     return text + QStringLiteral(" (") + summaries.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -262,6 +444,11 @@ TGridRowModel::TNode* TGridRowModel::NodeOf(const QModelIndex& index) const
     return parent->Groups[static_cast<size_t>(index.row())].get();
 }
 
+QModelIndex TGridRowModel::IndexOfNode(const TNode& group, int column) const
+{
+    return createIndex(group.RowInParent, column, group.Parent);
+}
+
 int TGridRowModel::RecordIndex(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != this)
@@ -279,8 +466,7 @@ bool TGridRowModel::IsGroupRow(const QModelIndex& index) const
 
 QModelIndex TGridRowModel::IndexOfRecord(int recordIndex, int column) const
 {
-    if (recordIndex < 0 || recordIndex >= static_cast<int>(m_recordParent.size()) || column < 0
-        || column >= m_columnCount)
+    if (recordIndex < 0 || recordIndex >= RecordCount() || column < 0 || column >= m_columnCount)
         return QModelIndex();
     TNode* parent = m_recordParent[static_cast<size_t>(recordIndex)];
     return createIndex(m_recordRow[static_cast<size_t>(recordIndex)], column, parent);
@@ -291,7 +477,7 @@ QList<QModelIndex> TGridRowModel::GroupIndexes() const
     QList<QModelIndex> result;
     std::function<void(const TNode&)> collect = [&](const TNode& node) {
         for (const auto& group : node.Groups) {
-            result << createIndex(group->RowInParent, 0, const_cast<TNode*>(&node));
+            result << IndexOfNode(*group);
             collect(*group);
         }
     };
@@ -322,7 +508,21 @@ void TGridRowModel::VisitRows(const TRowVisitor& visitor) const
 
 int TGridRowModel::TotalRowCount() const
 {
-    return m_groupRowCount + static_cast<int>(m_recordParent.size());
+    return m_groupRowCount + RecordCount();
+}
+
+QModelIndex TGridRowModel::mapToSource(const QModelIndex& proxyIndex) const
+{
+    const int record = RecordIndex(proxyIndex);
+    const QAbstractItemModel* source = sourceModel();
+    return record >= 0 && source ? source->index(record, proxyIndex.column()) : QModelIndex();
+}
+
+QModelIndex TGridRowModel::mapFromSource(const QModelIndex& sourceIndex) const
+{
+    if (!sourceIndex.isValid() || sourceIndex.model() != sourceModel() || sourceIndex.parent().isValid())
+        return QModelIndex();
+    return IndexOfRecord(sourceIndex.row(), sourceIndex.column());
 }
 
 QModelIndex TGridRowModel::index(int row, int column, const QModelIndex& parent) const
@@ -342,7 +542,7 @@ QModelIndex TGridRowModel::parent(const QModelIndex& child) const
     TNode* parent = ParentNodeOf(child);
     if (parent == m_root.get())
         return QModelIndex();
-    return createIndex(parent->RowInParent, 0, parent->Parent);
+    return IndexOfNode(*parent);
 }
 
 int TGridRowModel::rowCount(const QModelIndex& parent) const
@@ -358,6 +558,16 @@ int TGridRowModel::columnCount(const QModelIndex&) const
     return m_columnCount;
 }
 
+bool TGridRowModel::hasChildren(const QModelIndex& parent) const
+{
+    return rowCount(parent) > 0;
+}
+
+QModelIndex TGridRowModel::buddy(const QModelIndex& index) const
+{
+    return index;
+}
+
 QVariant TGridRowModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
@@ -370,7 +580,7 @@ QVariant TGridRowModel::data(const QModelIndex& index, int role) const
             font.setBold(true);
             return font;
         }
-        case Qt::BackgroundRole: return QBrush(Qt::white);
+        case Qt::BackgroundRole: return QBrush(GridColor::GroupRow());
         case GridRoles::IsGroupRole: return true;
         case GridRoles::GroupLevelRole: return group->Level;
         case GridRoles::RecordIndexRole: return -1;
@@ -378,27 +588,33 @@ QVariant TGridRowModel::data(const QModelIndex& index, int role) const
         }
     }
     const int record = RecordIndex(index);
-    if (record < 0 || !m_source || record >= m_source->RowCount())
+    if (record < 0)
         return QVariant();
     const TGridColumn* column = m_lookup(index.column());
     switch (role) {
     case Qt::DisplayRole: {
         if (column && column->Kind() == TColumnKind::Check)
             return QVariant();
-        const QVariant value = m_source->CellValue(record, index.column());
+        const QVariant value = RawValue(record, index.column());
         return column ? column->DisplayText(value) : value.toString();
     }
     case Qt::CheckStateRole:
         if (column && column->Kind() == TColumnKind::Check)
-            return m_source->CellValue(record, index.column()).toInt() == 1 ? Qt::Checked : Qt::Unchecked;
+            return RawValue(record, index.column()).toInt() == 1 ? Qt::Checked : Qt::Unchecked;
         return QVariant();
     case Qt::TextAlignmentRole:
         return column ? QVariant(column->Alignment()) : QVariant();
-    case GridRoles::RawValueRole: return m_source->CellValue(record, index.column());
+    case GridRoles::RawValueRole: return RawValue(record, index.column());
     case GridRoles::RecordIndexRole: return record;
     case GridRoles::IsGroupRole: return false;
     default: return QVariant();
     }
+}
+
+QMap<int, QVariant> TGridRowModel::itemData(const QModelIndex& index) const
+{
+    // This model's own roles, not the source's.
+    return QAbstractItemModel::itemData(index);
 }
 
 QVariant TGridRowModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,6 +1,5 @@
 #include "widgets/grid/GridSnapshot.h"
 
-#include "records/GridDataSource.h"
 #include "widgets/grid/GridRowModel.h"
 
 TGridSnapshot::TGridSnapshot(const TGridRowModel& rows, std::vector<TSnapshotColumn> columns, QStringList footerTexts)
@@ -23,7 +22,6 @@ bool TGridSnapshot::HasFooter() const
 
 bool TGridSnapshot::ForEachRow(const std::function<bool(const TSnapshotRow&)>& visit) const
 {
-    const TGridDataSource* source = m_rows.SourceModel();
     TSnapshotRow row; // reused, so a row costs no allocation once warm
     row.Cells.resize(m_columns.size());
     bool completed = true;
@@ -36,7 +34,7 @@ bool TGridSnapshot::ForEachRow(const std::function<bool(const TSnapshotRow&)>& v
             for (size_t i = 0; i < m_columns.size(); ++i) {
                 const TSnapshotColumn& column = m_columns[i];
                 TSnapshotCell& cell = row.Cells[i];
-                const QVariant value = source->CellValue(record, column.ColumnId);
+                const QVariant value = m_rows.RawValue(record, column.ColumnId);
                 cell.IsFlag = column.Kind == TColumnKind::Check;
                 cell.IsNumber = value.isValid()
                                 && (column.Kind == TColumnKind::Integer || column.Kind == TColumnKind::Money);
