@@ -1,28 +1,35 @@
 #include "widgets/DateEdit.h"
+#include "widgets/PeriodPane.h"
 #include "widgets/PeriodUtils.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
 
-// The three inputs of a filtering screen, wired as every screen wires them.
+// The period pane of a section, its presets filled and none chosen yet.
 struct TPeriodInputs
 {
     QWidget Screen;
-    QComboBox* Combo = new QComboBox(&Screen);
-    TDateEdit* From = new TDateEdit(&Screen);
-    TDateEdit* To = new TDateEdit(&Screen);
+    TPeriodPane* Pane;
+    QComboBox* Combo;
+    TDateEdit* From;
+    TDateEdit* To;
 
-    explicit TPeriodInputs(TPeriodKind kind)
+    explicit TPeriodInputs(TPeriodKind kind, bool enterRunsSearch = false)
+        : Pane(new TPeriodPane({kind, QStringLiteral("grpPeriod"), QStringLiteral("cbbPeriod"), enterRunsSearch},
+                               Screen)),
+          Combo(Pane->PeriodChoice()), From(Pane->FromEdit()), To(Pane->ToEdit())
     {
         if (kind == TPeriodKind::Past)
             FillPastPeriods(Combo);
         else
             FillFuturePeriods(Combo);
-        ConnectPeriodInputs(Combo, From, To, kind);
     }
 };
 
@@ -47,6 +54,9 @@ private slots:
     void noSelectionChangesNothing();
     void emptyOrInvalidDateBecomesToday_data();
     void emptyOrInvalidDateBecomesToday();
+    void pane_choosesAPresetAndKeepsTheNames();
+    void pane_searchRunsFromButtonF5AndEnterWhereAsked_data();
+    void pane_searchRunsFromButtonF5AndEnterWhereAsked();
 };
 
 void TstPeriods::fillListsInOrderSelectingNothing()
@@ -207,6 +217,61 @@ void TstPeriods::emptyOrInvalidDateBecomesToday()
     }
     QCOMPARE(edit.date(), expected);
     QCOMPARE(edit.EditText(), expected.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void TstPeriods::pane_choosesAPresetAndKeepsTheNames()
+{
+    SetPeriodTodayForTesting(D(2024, 5, 15));
+    TPeriodInputs inputs(TPeriodKind::Future);
+    inputs.Pane->ChoosePeriod(2); // In 7 days, filled afresh
+    QCOMPARE(inputs.Combo->count(), 8);
+    QCOMPARE(inputs.Combo->currentText(), QStringLiteral("In 7 days"));
+    QCOMPARE(inputs.Pane->First(), D(2024, 5, 15));
+    QCOMPARE(inputs.Pane->Last(), D(2024, 5, 21));
+    // The names the sections' tests and the acceptance suite find.
+    QCOMPARE(inputs.Screen.findChild<QComboBox*>(QStringLiteral("cbbPeriod")), inputs.Combo);
+    QCOMPARE(inputs.Screen.findChild<TDateEdit*>(QStringLiteral("edtFrom")), inputs.From);
+    QCOMPARE(inputs.Screen.findChild<TDateEdit*>(QStringLiteral("edtTo")), inputs.To);
+    QVERIFY(inputs.Screen.findChild<QPushButton*>(QStringLiteral("btnSearch")));
+    QCOMPARE(inputs.Screen.findChild<QAction*>(QStringLiteral("SearchAction")), inputs.Pane->SearchAction());
+    QVERIFY(inputs.Screen.actions().contains(inputs.Pane->SearchAction())); // F5 anywhere in the section
+}
+
+void TstPeriods::pane_searchRunsFromButtonF5AndEnterWhereAsked_data()
+{
+    QTest::addColumn<bool>("enterRunsSearch");
+    QTest::newRow("room search, reservations: Enter searches") << true;
+    QTest::newRow("reports: Enter does not") << false;
+}
+
+void TstPeriods::pane_searchRunsFromButtonF5AndEnterWhereAsked()
+{
+    QFETCH(bool, enterRunsSearch);
+    TPeriodInputs inputs(TPeriodKind::Past, enterRunsSearch);
+    auto* elsewhere = new QLineEdit(&inputs.Screen); // another input of the section
+    auto* layout = new QVBoxLayout(&inputs.Screen);
+    layout->addWidget(inputs.Pane);
+    layout->addWidget(elsewhere);
+    inputs.Pane->ChoosePeriod(0);
+    QSignalSpy searches(inputs.Pane->SearchAction(), &QAction::triggered);
+    inputs.Screen.show();
+    inputs.Screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&inputs.Screen));
+
+    inputs.Screen.findChild<QPushButton*>(QStringLiteral("btnSearch"))->click();
+    QCOMPARE(searches.count(), 1);
+    elsewhere->setFocus();
+    QTest::keyClick(elsewhere, Qt::Key_F5);
+    QCOMPARE(searches.count(), 2);
+
+    for (QWidget* input : std::initializer_list<QWidget*>{inputs.Combo, inputs.From, inputs.To}) {
+        input->setFocus();
+        QTest::keyClick(input, Qt::Key_Return);
+        QTest::keyClick(input, Qt::Key_Enter, Qt::KeypadModifier);
+    }
+    QCOMPARE(searches.count(), enterRunsSearch ? 8 : 2);
+    if (enterRunsSearch)
+        QCOMPARE(inputs.Combo->currentIndex(), 0); // the search took the key: the period stays
 }
 
 QTEST_MAIN(TstPeriods)
