@@ -1,5 +1,6 @@
 #include "data/FrameManager.h"
 
+#include "core/Clock.h"
 #include "core/DatabaseError.h"
 #include "core/GuidUtils.h"
 #include "core/PasswordHash.h"
@@ -23,7 +24,7 @@ QVariant TextValue(const QString& text)
 
 QString CurrentStamp()
 {
-    return tmStr::DateTimeToStampText(QDateTime::currentDateTime());
+    return tmStr::DateTimeToStampText(ClockNow());
 }
 
 QDate OrZeroDate(const QDate& day)
@@ -415,7 +416,7 @@ void TFrameManager::GetRooms(TRoomList& list, const QString& filter, const QStri
     // Only a stay that lies ahead is checked against the occupation.
     const QDate first = OrZeroDate(firstNight);
     const QDate end = OrZeroDate(checkOut);
-    if (first >= QDate::currentDate() && end > first) {
+    if (first >= ClockToday() && end > first) {
         statement += QStringLiteral("And ID Not In (Select RoomID From RoomOccupation Where BookTime >= ? "
                                     "And BookTime < ? And ReservationID <> ?) ");
         values << DayStart(first) << DayStart(end) << TextValue(reservationId);

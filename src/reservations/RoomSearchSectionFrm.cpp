@@ -1,5 +1,6 @@
 #include "reservations/RoomSearchSectionFrm.h"
 
+#include "core/Clock.h"
 #include "core/GuidUtils.h"
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
@@ -257,7 +258,7 @@ int TRoomSearchSectionForm::NightOf(const TRoomSearch& room, int columnId) const
 void TRoomSearchSectionForm::DrawCell(int recordIndex, int columnId, QStyleOptionViewItem& option) const
 {
     const int day = DayOfColumn(columnId);
-    const bool today = day >= 0 && m_startDate.addDays(day) == QDate::currentDate();
+    const bool today = day >= 0 && m_startDate.addDays(day) == ClockToday();
     option.font.setBold(columnId == ColumnId(ERoomSearchColumn::Room) || today);
     const TRoomSearch* room =
         recordIndex >= 0 && recordIndex < m_rows.Count() ? m_rows.Items(recordIndex) : nullptr;

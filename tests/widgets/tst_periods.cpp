@@ -1,3 +1,4 @@
+#include "core/Clock.h"
 #include "widgets/DateEdit.h"
 #include "widgets/PeriodPane.h"
 #include "widgets/PeriodUtils.h"
@@ -38,6 +39,12 @@ QDate D(int y, int m, int d)
     return QDate(y, m, d);
 }
 
+// The program clock stands on the day, in the afternoon.
+void FixToday(const QDate& day)
+{
+    SetClockForTesting(QDateTime(day, QTime(15, 30)));
+}
+
 } // namespace
 
 class TstPeriods : public QObject
@@ -45,7 +52,7 @@ class TstPeriods : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { SetPeriodTodayForTesting(QDate()); }
+    void cleanup() { SetClockForTesting(QDateTime()); }
     void fillListsInOrderSelectingNothing();
     void presetsOnAGivenDay_data();
     void presetsOnAGivenDay();
@@ -130,7 +137,7 @@ void TstPeriods::presetsOnAGivenDay()
     QFETCH(QString, preset);
     QFETCH(QDate, from);
     QFETCH(QDate, to);
-    SetPeriodTodayForTesting(today);
+    FixToday(today);
     TPeriodInputs inputs(past ? TPeriodKind::Past : TPeriodKind::Future);
     inputs.From->setDate(D(2000, 1, 1));
     inputs.To->setDate(D(2000, 1, 2));
@@ -144,7 +151,7 @@ void TstPeriods::presetsOnAGivenDay()
 
 void TstPeriods::customChangesNeitherDate()
 {
-    SetPeriodTodayForTesting(D(2024, 5, 15));
+    FixToday(D(2024, 5, 15));
     TPeriodInputs inputs(TPeriodKind::Past);
     inputs.Combo->setCurrentIndex(3); // This week
     inputs.Combo->setCurrentIndex(inputs.Combo->count() - 1);
@@ -155,7 +162,7 @@ void TstPeriods::customChangesNeitherDate()
 
 void TstPeriods::handTypedDateSelectsCustom()
 {
-    SetPeriodTodayForTesting(D(2024, 5, 15));
+    FixToday(D(2024, 5, 15));
     TPeriodInputs inputs(TPeriodKind::Future);
     inputs.Combo->setCurrentIndex(2); // In 7 days
     QCOMPARE(inputs.To->date(), D(2024, 5, 21));
@@ -171,7 +178,7 @@ void TstPeriods::handTypedDateSelectsCustom()
 
 void TstPeriods::noSelectionChangesNothing()
 {
-    SetPeriodTodayForTesting(D(2024, 5, 15));
+    FixToday(D(2024, 5, 15));
     TPeriodInputs inputs(TPeriodKind::Past);
     inputs.From->setDate(D(2020, 1, 1));
     inputs.To->setDate(D(2020, 1, 2));
@@ -200,7 +207,7 @@ void TstPeriods::emptyOrInvalidDateBecomesToday()
     QFETCH(QString, typed);
     QFETCH(int, leave);
     QFETCH(QDate, expected);
-    SetPeriodTodayForTesting(D(2024, 5, 15));
+    FixToday(D(2024, 5, 15));
     TDateEdit edit;
     edit.setDate(D(2001, 2, 3));
     edit.show();
@@ -221,7 +228,7 @@ void TstPeriods::emptyOrInvalidDateBecomesToday()
 
 void TstPeriods::pane_choosesAPresetAndKeepsTheNames()
 {
-    SetPeriodTodayForTesting(D(2024, 5, 15));
+    FixToday(D(2024, 5, 15));
     TPeriodInputs inputs(TPeriodKind::Future);
     inputs.Pane->ChoosePeriod(2); // In 7 days, filled afresh
     QCOMPARE(inputs.Combo->count(), 8);
