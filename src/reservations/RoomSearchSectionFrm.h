@@ -40,7 +40,6 @@ public:
     void RefreshAfterChangesElsewhere() override;
 
     TDataGrid* Grid() const { return GridTable; }
-    QDate StartDate() const { return m_startDate; }
 
 protected:
     void InitSection() override;

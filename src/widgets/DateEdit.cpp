@@ -16,11 +16,6 @@ QString TDateEdit::EditText() const
     return lineEdit()->text();
 }
 
-void TDateEdit::SetEditText(const QString& text)
-{
-    lineEdit()->setText(text);
-}
-
 bool TDateEdit::FixInvalidText()
 {
     if (QDate::fromString(EditText().trimmed(), displayFormat()).isValid())

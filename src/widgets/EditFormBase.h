@@ -15,9 +15,6 @@ class TEditFormBase : public QDialog
 {
     Q_OBJECT
 
-public:
-    QPushButton* OKButton() const { return btnOK; }
-
 protected:
     TEditFormBase(const QString& objectName, QWidget* parent);
 
