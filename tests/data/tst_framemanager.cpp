@@ -7,6 +7,7 @@
 #include "core/tmStr.h"
 #include "data/TransactionGuard.h"
 #include "HotelFixture.h"
+#include "ListenerLog.h"
 #include "TestDatabase.h"
 
 #include <QAbstractItemModelTester>
@@ -1310,8 +1311,8 @@ void TFrameManagerTest::otherDesksHearOfCommittedReservationChanges()
 
     auto listeningDesk = db.NewConnection();
     TFrameManager listener(*listeningDesk);
-    QStringList heard;
-    const bool listening = listener.ListenForReservationChanges([&](const QString& id) { heard << id; });
+    TListenerLog heard;
+    const bool listening = listener.ListenForReservationChanges(heard.ReservationChanges());
     QCOMPARE(listening, TestOnPostgres());
 
     const TReservation booked = hotel.Book({room}, QDate(2024, 5, 2), QDate(2024, 5, 4));
@@ -1320,23 +1321,25 @@ void TFrameManagerTest::otherDesksHearOfCommittedReservationChanges()
     db.Manager().DeleteReservation(booked.ID());
 
     if (!listening) {
-        QTest::qWait(200);
-        QVERIFY(heard.isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY(heard.Entries.isEmpty());
         return;
     }
     // One notice per committed save (its three parts in one transaction) and
     // one for the delete; the refused booking and the listener's own save
-    // send nothing that reaches it.
-    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 2, 2000);
-    QTest::qWait(200);
-    QCOMPARE(heard, QStringList({booked.ID(), booked.ID()}));
-    QVERIFY(!heard.contains(own.ID()));
+    // send nothing that reaches it. Notices come in commit order, so once a
+    // last marker is heard nothing sent before it is still on its way.
+    const QString marker = QStringLiteral("{marker}");
+    db.Manager().DeleteReservation(marker);
+    QTRY_VERIFY_WITH_TIMEOUT(heard.Entries.contains(marker), 2000);
+    QCOMPARE(heard.Entries, QStringList({booked.ID(), booked.ID(), marker}));
+    QVERIFY(!heard.Entries.contains(own.ID()));
 
     // Still listening after the connection was opened anew.
     listeningDesk->ConnectDatabase();
-    heard.clear();
+    heard.Entries.clear();
     hotel.Book({room}, QDate(2024, 7, 1), QDate(2024, 7, 2));
-    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(heard.Entries.size(), 1, 2000);
 }
 
 // The server ends the desk's session: the statement that meets it fails with
@@ -1364,8 +1367,8 @@ void TFrameManagerTest::lostConnectionOpensAnewOutsideATransactionOnly()
         m.SaveLookup(lookup);
     };
     const QString lostText = QStringLiteral("The connection to the database was lost");
-    QStringList heard;
-    QVERIFY(m.ListenForReservationChanges([&](const QString& id) { heard << id; }));
+    TListenerLog heard;
+    QVERIFY(m.ListenForReservationChanges(heard.ReservationChanges()));
 
     // Between saves.
     endSession();
@@ -1381,7 +1384,7 @@ void TFrameManagerTest::lostConnectionOpensAnewOutsideATransactionOnly()
     std::unique_ptr<TMainDataModule> otherDesk = db.NewConnection();
     TFrameManager other(*otherDesk);
     other.DeleteReservation(QStringLiteral("{heard-after-reconnect}"));
-    QTRY_COMPARE_WITH_TIMEOUT(heard, QStringList{QStringLiteral("{heard-after-reconnect}")}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(heard.Entries, QStringList{QStringLiteral("{heard-after-reconnect}")}, 5000);
 
     // Halfway through a save: its later parts fail too, and nothing of it is stored.
     QStringList failures;

@@ -5,11 +5,11 @@
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
 #include "DialogDriver.h"
+#include "ListenerLog.h"
+#include "OpenSection.h"
 #include "ProgramSession.h"
 #include "records/ReservationDSClasses.h"
 #include "records/ReservationServiceDSClasses.h"
-#include "records/RoomListenerClasses.h"
-#include "records/RoomTypeListenerClasses.h"
 #include "records/ServiceDSClasses.h"
 #include "reservations/ReservationSectionFrm.h"
 #include "setup/AdminSectionFrm.h"
@@ -20,7 +20,6 @@
 #include "widgets/grid/DataGrid.h"
 #include "widgets/ResourceManagerClasses.h"
 
-#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QComboBox>
 #include <QTest>
@@ -50,31 +49,7 @@ public:
         return reservation.ID();
     }
 
-    std::unique_ptr<TReservationSectionForm> Open()
-    {
-        auto section = TSectionBaseForm::Create<TReservationSectionForm>();
-        m_tester = std::make_unique<QAbstractItemModelTester>(
-            section->Grid()->DataSource(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        section->resize(900, 600);
-        section->show();
-        section->RefreshSection();
-        return section;
-    }
-
-private:
-    std::unique_ptr<QAbstractItemModelTester> m_tester;
-};
-
-class TListenerLog : public IRoomTypeListener, public IRoomListener
-{
-public:
-    TListenerLog(QStringList& log, QString name) : m_log(log), m_name(std::move(name)) {}
-    void NotifyAddRoomType() override { m_log << m_name + QStringLiteral(" room type"); }
-    void NotifyAddRoom() override { m_log << m_name + QStringLiteral(" room"); }
-
-private:
-    QStringList& m_log;
-    QString m_name;
+    static TOpenSection<TReservationSectionForm> Open() { return TOpenSection<TReservationSectionForm>(); }
 };
 
 bool Enabled(const QObject& section, const char* action)
@@ -137,16 +112,13 @@ void TestReservationSection::add_asksAboutSetUpFirst()
     QFETCH(bool, editorOpened);
     TSession session;
     auto section = session.Open();
-    QStringList log;
-    TListenerLog main(log, QStringLiteral("main"));
-    TListenerLog target(log, QStringLiteral("section"));
-    section->SetRoomTypeListeners(&main, &target);
-    section->SetRoomListeners(&main, &target);
+    TListenerLog log;
+    log.Attach(*section, QStringLiteral("main"), QStringLiteral("section"));
 
     TMessageRecorder questions(answer);
     TModalDriver editor(QStringLiteral("ReservationEditForm"), [](QDialog& dialog) { dialog.reject(); });
     section->AddRecord();
-    QCOMPARE(log, calls);
+    QCOMPARE(log.Entries, calls);
     QCOMPARE(editor.Ran(), editorOpened);
     const QStringList asked = questions.Texts(EMessageKind::Question);
     QCOMPARE(asked.size(), answer ? 1 : 2);
