@@ -5,6 +5,7 @@
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
 #include "DialogDriver.h"
+#include "HotelFixture.h"
 #include "ListenerLog.h"
 #include "OpenSection.h"
 #include "ProgramSession.h"
@@ -35,7 +36,7 @@ QDate Today()
 class TSession : public TProgramSession
 {
 public:
-
+    // A reservation holding no room, booked on the day given.
     QString Book(const QString& code, const QDate& bookTime, double finalTotal, int status = StatusPending)
     {
         TReservation reservation;
@@ -45,7 +46,7 @@ public:
         reservation.SetCheckInDate(tmStr::DateToSqlText(Today().addDays(7)));
         reservation.SetCheckOutDate(tmStr::DateToSqlText(Today().addDays(8)));
         reservation.SetFinalTotal(finalTotal);
-        FrameManager->SaveReservation(reservation);
+        THotel(*FrameManager).Save(reservation, {}, QString());
         return reservation.ID();
     }
 

@@ -5,6 +5,7 @@
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
 #include "DialogDriver.h"
+#include "HotelFixture.h"
 #include "ListenerLog.h"
 #include "OpenSection.h"
 #include "ProgramSession.h"
@@ -46,36 +47,18 @@ QDate Today()
 class TSession : public TProgramSession
 {
 public:
+    // Rooms 101 to 103 of one type.
     TSession()
     {
-        TRoomType type;
-        type.SetName(QStringLiteral("Single"));
-        type.SetRate(40);
-        FrameManager->SaveRoomType(type);
-        for (const char* name : {"101", "102", "103"}) {
-            TRoom room;
-            room.SetName(QLatin1String(name));
-            room.SetRoomTypeID(type.ID());
-            room.SetRoomType(type.Name());
-            room.SetRate(type.Rate());
-            FrameManager->SaveRoom(room);
-            Rooms << room;
-        }
+        const TRoomType single = Hotel.RoomType(QStringLiteral("Single"), 40);
+        for (const char* name : {"101", "102", "103"})
+            Rooms << Hotel.Room(QLatin1String(name), single);
     }
 
     // Room 102 held by a guest for tomorrow night.
     TReservation BookSecondRoomTomorrow(int status = StatusPending)
     {
-        TReservation reservation;
-        reservation.SetCode(QStringLiteral("R1"));
-        reservation.SetStatus(status);
-        reservation.SetCheckInDate(tmStr::DateToSqlText(Today().addDays(1)));
-        reservation.SetCheckOutDate(tmStr::DateToSqlText(Today().addDays(2)));
-        FrameManager->SaveReservation(reservation);
-        TReservationRoomGuestList lines;
-        lines.Add(NewRoomGuestLine(Rooms[1], QStringLiteral("Ann")));
-        FrameManager->SaveReservationRoomGuests(lines, reservation);
-        return reservation;
+        return Hotel.Book({Rooms[1]}, Today().addDays(1), Today().addDays(2), status, QStringLiteral("Ann"));
     }
 
     static TOpenSection<TRoomSearchSectionForm> Open() { return TOpenSection<TRoomSearchSectionForm>(); }
@@ -87,18 +70,11 @@ public:
             m_otherModule = Db.NewConnection();
             m_otherDesk = std::make_unique<TFrameManager>(*m_otherModule);
         }
-        TReservation reservation;
-        reservation.SetStatus(StatusConfirmed);
-        reservation.SetCheckInDate(tmStr::DateToSqlText(Today().addDays(1)));
-        reservation.SetCheckOutDate(tmStr::DateToSqlText(Today().addDays(2)));
-        TReservationRoomGuestList lines;
-        lines.Add(NewRoomGuestLine(Rooms[room], guest));
-        TReservationServiceList services;
-        m_otherDesk->SaveReservationWithLines(reservation, lines, services);
-        return reservation;
+        return THotel(*m_otherDesk).Book({Rooms[room]}, Today().addDays(1), Today().addDays(2), StatusConfirmed, guest);
     }
     TFrameManager& OtherDesk() { return *m_otherDesk; }
 
+    THotel Hotel{*FrameManager};
     QList<TRoom> Rooms;
 
 private:
