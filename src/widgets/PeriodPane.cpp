@@ -15,9 +15,10 @@ constexpr int kPaneWidth = 200;
 }
 
 TPeriodPane::TPeriodPane(const TSetup& setup, QWidget& section)
-    : QGroupBox(&section), m_kind(setup.Kind), m_searchAction(new QAction(&section)), m_period(new QComboBox(this)),
-      lblFrom(new QLabel(this)), edtFrom(new TDateEdit(this)), lblTo(new QLabel(this)), edtTo(new TDateEdit(this)),
-      btnSearch(new QPushButton(this)), m_layout(new QVBoxLayout(this)), m_periodRow(new QHBoxLayout)
+    : QGroupBox(&section), m_kind(setup.Kind), m_searchAction(new QAction(&section)),
+      m_period(new QComboBox(this)), lblFrom(new QLabel(this)), edtFrom(new TDateEdit(this)),
+      lblTo(new QLabel(this)), edtTo(new TDateEdit(this)), btnSearch(new QPushButton(this)),
+      m_layout(new QVBoxLayout(this)), m_periodRow(new QHBoxLayout)
 {
     setObjectName(setup.ObjectName);
     m_searchAction->setObjectName(QStringLiteral("SearchAction"));

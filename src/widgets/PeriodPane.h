@@ -28,8 +28,8 @@ public:
     struct TSetup
     {
         TPeriodKind Kind = TPeriodKind::Past;
-        QString ObjectName;       // the group's name
-        QString PeriodObjectName; // the period choice's name
+        QString ObjectName;           // the group's name
+        QString PeriodObjectName;     // the period choice's name
         bool EnterRunsSearch = false; // Enter in the period choice or a date
     };
 
@@ -37,7 +37,11 @@ public:
 
     // Where a header of the period choice stands: a label above it, or a
     // control (or a label) beside it on its left.
-    enum class THeaderPlace { Above, Beside };
+    enum class THeaderPlace
+    {
+        Above,
+        Beside
+    };
     void SetPeriodHeader(QWidget* header, THeaderPlace place);
     // Enter in the input runs the search as well.
     void SearchOnEnter(QWidget* input);

@@ -78,8 +78,8 @@ QToolButton* TSectionBaseForm::NewExportButton(TDataGrid* grid)
 {
     auto* button = new QToolButton(this);
     button->setObjectName(QStringLiteral("ExportImage"));
-    button->setIcon(
-        QIcon::fromTheme(QStringLiteral("document-export"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
+    button->setIcon(QIcon::fromTheme(QStringLiteral("document-export"),
+                                     style()->standardIcon(QStyle::SP_DialogSaveButton)));
     button->setAutoRaise(true);
     button->setIconSize(QSize(24, 24));
     button->setCursor(Qt::PointingHandCursor);

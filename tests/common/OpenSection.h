@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/grid/DataGrid.h"
 #include "widgets/SectionBaseFrm.h"
+#include "widgets/grid/DataGrid.h"
 
 #include <QAbstractItemModelTester>
 #include <QSize>
@@ -27,8 +27,8 @@ public:
         layout->addWidget(m_section.get());
         const QList<TDataGrid*> grids = m_section->template findChildren<TDataGrid*>();
         for (TDataGrid* grid : grids) {
-            for (QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(grid->DataSource()),
-                                              grid->View()->model()}) {
+            for (QAbstractItemModel* model :
+                 {static_cast<QAbstractItemModel*>(grid->DataSource()), grid->View()->model()}) {
                 if (model)
                     m_testers.push_back(std::make_unique<QAbstractItemModelTester>(
                         model, QAbstractItemModelTester::FailureReportingMode::QtTest));
