@@ -213,7 +213,7 @@ void TFrameManagerTest::loginAndChangePassword()
     TSysUser clerk;
     clerk.SetName(QStringLiteral("Clerk"));
     clerk.SetPassword(MD5Hex(QString()));
-    clerk.SetStatus(0);
+    clerk.SetStatus(UserUnavailable);
     m.SaveUser(clerk);
     QCOMPARE(next.Login(clerk.ID(), QString()), clerk.ID());
 }
@@ -587,7 +587,7 @@ void TFrameManagerTest::savesRefuseWhatCannotBeStored_data()
         << "CheckInDate" << QVariant("2030-01-01 25:00:00") << "Check-in of reservation R0001 is not a date.";
     QTest::newRow("check-in on the date 0")
         << "reservation"
-        << "CheckInDate" << QVariant("1899-12-30") << "Check-in of reservation R0001 is not a date.";
+        << "CheckInDate" << QVariant(tmStr::ZeroDateText) << "Check-in of reservation R0001 is not a date.";
     QTest::newRow("check-out in words")
         << "reservation"
         << "CheckOutDate" << QVariant("next week") << "Check-out of reservation R0001 is not a date.";

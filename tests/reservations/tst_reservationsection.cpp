@@ -133,7 +133,7 @@ void TestReservationSection::rights_deleteOnlyForRoleOne()
     session.Book(QStringLiteral("A"), Today(), 10);
     auto section = session.Open();
     QVERIFY(Enabled(*section, "DeleteAction"));
-    FrameManager->CurrentUser().SetRoleID(0);
+    FrameManager->CurrentUser().SetRoleID(RoleMaintainer + 1); // any other role
     section->RefreshSection();
     QVERIFY(Enabled(*section, "EditAction"));
     QVERIFY(Enabled(*section, "AddAction"));

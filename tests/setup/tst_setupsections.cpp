@@ -504,7 +504,7 @@ void TestSetupSections::room_duplicateNameAndEditorFilling()
     TRoom room = session.Room(QStringLiteral("101"), type);
     room.SetPhone(QStringLiteral("4101"));
     room.SetRoomSize(QStringLiteral("20 m2"));
-    room.SetStatus(1);
+    room.SetStatus(RoomUnavailable);
     room.SetDescription(QStringLiteral("Sea view"));
     FrameManager->SaveRoom(room);
     session.Room(QStringLiteral("102"), type);
