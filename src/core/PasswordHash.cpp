@@ -76,11 +76,6 @@ EPasswordCheck CheckPassword(const QString& password, const QString& stored)
     return EPasswordCheck::Wrong;
 }
 
-int PasswordHashIterations()
-{
-    return g_iterations;
-}
-
 void SetPasswordHashIterationsForTesting(int iterations)
 {
     g_iterations = iterations > 0 ? iterations : kDefaultIterations;

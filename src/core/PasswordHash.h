@@ -21,7 +21,6 @@ enum class EPasswordCheck
 // outdated, so that its first successful login replaces it).
 EPasswordCheck CheckPassword(const QString& password, const QString& stored);
 
-// The iterations of new digests. Tests that create many users lower it; the
-// program never does.
-int PasswordHashIterations();
+// Sets the iterations of new digests. Tests that create many users lower it;
+// the program never does.
 void SetPasswordHashIterationsForTesting(int iterations);

@@ -12,7 +12,7 @@ const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QDateTime ZeroDateTime()
 {
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    return QDateTime(QDate::fromString(QLatin1String(ZeroDateText), Qt::ISODate), QTime(0, 0));
 }
 
 QString DateToSqlText(const QDate& date)

@@ -1,7 +1,6 @@
 #include "data/MainDataModule.h"
 
 #include "core/DatabaseError.h"
-#include "core/PathUtils.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -55,11 +54,6 @@ TMainDataModule::TMainDataModule(TConnectionSettings settings)
 TMainDataModule::~TMainDataModule()
 {
     DisconnectDatabase();
-}
-
-QString TMainDataModule::GetDatabaseFileName()
-{
-    return ReadDatabaseFileName(GetConfigFileName());
 }
 
 bool TMainDataModule::ConnectDatabase()

@@ -23,9 +23,6 @@ public:
     TMainDataModule(const TMainDataModule&) = delete;
     TMainDataModule& operator=(const TMainDataModule&) = delete;
 
-    // The database file's name within the database folder ("DBName" of Config.ini).
-    static QString GetDatabaseFileName();
-
     // Opens the connection; false (with LastConnectError) when it cannot.
     bool ConnectDatabase();
     void DisconnectDatabase();

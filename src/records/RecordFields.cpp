@@ -10,14 +10,6 @@
 
 namespace {
 
-QVariant ColumnValue(const QSqlRecord& row, const char* column)
-{
-    const int index = row.indexOf(QLatin1String(column));
-    if (index < 0)
-        ThrowMissingColumn(column);
-    return row.value(index);
-}
-
 [[noreturn]] void ThrowNotANumber(const char* column, const QVariant& value)
 {
     throw EDatabaseError(
@@ -92,24 +84,4 @@ double FloatOf(const QVariant& value, const char* column)
     if (!ok)
         ThrowNotANumber(column, value);
     return number;
-}
-
-QString ReadText(const QSqlRecord& row, const char* column)
-{
-    return TextOf(ColumnValue(row, column));
-}
-
-QString ReadDateText(const QSqlRecord& row, const char* column)
-{
-    return DateTextOf(ColumnValue(row, column));
-}
-
-int ReadInt(const QSqlRecord& row, const char* column)
-{
-    return IntOf(ColumnValue(row, column), column);
-}
-
-double ReadFloat(const QSqlRecord& row, const char* column)
-{
-    return FloatOf(ColumnValue(row, column), column);
 }

@@ -28,15 +28,8 @@ struct TField
 template <class R>
 using TFieldList = std::vector<TField<R>>;
 
-// Reading one column of a result row by name (case-insensitive). A missing
-// column, or text that is not a number where a number is wanted, throws
-// EDatabaseError; NULL reads as empty text or 0.
-QString ReadText(const QSqlRecord& row, const char* column);
-QString ReadDateText(const QSqlRecord& row, const char* column);
-int ReadInt(const QSqlRecord& row, const char* column);
-double ReadFloat(const QSqlRecord& row, const char* column);
-
-// The same conversions of a value already taken from its column.
+// The conversions of a value taken from its column: text that is not a number
+// where a number is wanted throws EDatabaseError; NULL reads as empty text or 0.
 QString TextOf(const QVariant& value);
 QString DateTextOf(const QVariant& value);
 int IntOf(const QVariant& value, const char* column);

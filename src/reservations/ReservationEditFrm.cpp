@@ -1,5 +1,6 @@
 #include "reservations/ReservationEditFrm.h"
 
+#include "core/Clock.h"
 #include "core/DatabaseError.h"
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
@@ -41,20 +42,17 @@ constexpr int kExpireYears = 40;
 constexpr int kMaxCount = 99999;
 constexpr int kDefaultColumnWidth = 64;
 
-template <class W> W* Named(W* widget, const char* name)
+QLineEdit* NewText(const QString& objectName)
 {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
+    auto* input = new QLineEdit;
+    input->setObjectName(objectName);
+    return input;
 }
 
-QLineEdit* NewText(const char* name)
+QSpinBox* NewCount(const QString& objectName)
 {
-    return Named(new QLineEdit, name);
-}
-
-QSpinBox* NewCount(const char* name)
-{
-    auto* input = Named(new QSpinBox, name);
+    auto* input = new QSpinBox;
+    input->setObjectName(objectName);
     input->setRange(-kMaxCount, kMaxCount);
     input->setButtonSymbols(QAbstractSpinBox::NoButtons);
     return input;
@@ -91,8 +89,11 @@ TReservationEditForm::TReservationEditForm(QWidget* parent)
     BuildCustomerGroup();
     BuildLineGroups();
 
-    btnOK = Named(new QPushButton(this), "btnOK");
-    btnCancel = Named(new QPushButton(this), "btnCancel");
+    btnOK = new QPushButton(this);
+
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel = new QPushButton(this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnOK->setDefault(true);
     btnCancel->setAutoDefault(false);
     btnOK->setEnabled(false);
@@ -122,9 +123,9 @@ TReservationEditForm::TReservationEditForm(QWidget* parent)
     connect(edtCheckOutDate, &QDateEdit::dateChanged, this,
             &TReservationEditForm::edtCheckOutDatePropertiesChange);
     connect(btnCheckInToday, &QToolButton::clicked, this,
-            [this] { edtCheckInDate->setDate(QDate::currentDate()); });
+            [this] { edtCheckInDate->setDate(ClockToday()); });
     connect(btnBookTimeToday, &QToolButton::clicked, this,
-            [this] { edtBookTime->setDate(QDate::currentDate()); });
+            [this] { edtBookTime->setDate(ClockToday()); });
     for (QDoubleSpinBox* money : {edtTotal, edtDiscount, edtTax, edtFinalTotal, edtPaid})
         connect(money, &QDoubleSpinBox::valueChanged, this, &TReservationEditForm::MoneyInputChanged);
     connect(btnPayMethod, &QToolButton::clicked, this, &TReservationEditForm::btnPayMethodClick);
@@ -139,6 +140,10 @@ TReservationEditForm::TReservationEditForm(QWidget* parent)
     connect(btnServiceDelete, &QPushButton::clicked, this, &TReservationEditForm::btnServiceDeleteClick);
     connect(ServiceTable, &TDataGrid::RecordDoubleClicked, this, &TReservationEditForm::btnServiceEditClick);
     connect(ServiceTable, &TDataGrid::SelectionChanged, this, &TReservationEditForm::UpdateLineButtons);
+    for (QWidget* input :
+         std::initializer_list<QWidget*>{edtCode, edtDayNum, edtRoomNum, edtTotal, edtFinalTotal, edtBalance})
+        SetReadOnlyLook(input, true);
+    LoadCaptions();
 }
 
 TReservationEditForm::~TReservationEditForm()
@@ -151,81 +156,67 @@ TReservationEditForm::~TReservationEditForm()
     ServiceTable->SetDataSource(nullptr);
 }
 
-namespace {
-// A group with a form of labelled inputs; each label is named after its input.
-class TFormBuilder
+// A labelled input of a group, its label kept for the captions.
+void TReservationEditForm::AddRow(QFormLayout& form, QWidget* input, QWidget* row)
 {
-public:
-    TFormBuilder(QGroupBox* group, QMap<QWidget*, QLabel*>& labels)
-        : m_form(new QFormLayout(group)), m_labels(labels)
-    {
-    }
-    void Add(QWidget* input, QWidget* row = nullptr)
-    {
-        auto* label = new QLabel;
-        label->setObjectName(QStringLiteral("lbl") + input->objectName().mid(3));
-        label->setBuddy(input);
-        m_form->addRow(label, row ? row : input);
-        m_labels.insert(input, label);
-    }
-
-private:
-    QFormLayout* m_form;
-    QMap<QWidget*, QLabel*>& m_labels;
-};
-
-QWidget* Row(std::initializer_list<QWidget*> widgets)
-{
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* widget : widgets)
-        layout->addWidget(widget, widget == *widgets.begin() ? 1 : 0);
-    return row;
+    m_labels.insert(input, AddLabelledRow(form, input, row));
 }
-} // namespace
 
 void TReservationEditForm::BuildGeneralGroup()
 {
-    grpGeneral = Named(new QGroupBox(this), "grpGeneral");
-    edtCode = NewText("edtCode");
-    cbbStatus = Named(new QComboBox, "cbbStatus");
-    edtCheckInDate = Named(new TDateEdit, "edtCheckInDate");
-    btnCheckInToday = Named(new QToolButton, "btnCheckInToday");
-    edtCheckOutDate = Named(new TDateEdit, "edtCheckOutDate");
-    edtDayNum = NewCount("edtDayNum");
-    edtRoomNum = NewCount("edtRoomNum");
-    cbbHasCar = Named(new QComboBox, "cbbHasCar");
-    edtBookTime = Named(new TDateEdit, "edtBookTime");
-    btnBookTimeToday = Named(new QToolButton, "btnBookTimeToday");
-    memSpecialDetails = Named(new QPlainTextEdit, "memSpecialDetails");
+    grpGeneral = new QGroupBox(this);
+    grpGeneral->setObjectName(QStringLiteral("grpGeneral"));
+    edtCode = NewText(QStringLiteral("edtCode"));
+    cbbStatus = new QComboBox;
+    cbbStatus->setObjectName(QStringLiteral("cbbStatus"));
+    edtCheckInDate = new TDateEdit;
+    edtCheckInDate->setObjectName(QStringLiteral("edtCheckInDate"));
+    btnCheckInToday = new QToolButton;
+    btnCheckInToday->setObjectName(QStringLiteral("btnCheckInToday"));
+    edtCheckOutDate = new TDateEdit;
+    edtCheckOutDate->setObjectName(QStringLiteral("edtCheckOutDate"));
+    edtDayNum = NewCount(QStringLiteral("edtDayNum"));
+    edtRoomNum = NewCount(QStringLiteral("edtRoomNum"));
+    cbbHasCar = new QComboBox;
+    cbbHasCar->setObjectName(QStringLiteral("cbbHasCar"));
+    edtBookTime = new TDateEdit;
+    edtBookTime->setObjectName(QStringLiteral("edtBookTime"));
+    btnBookTimeToday = new QToolButton;
+    btnBookTimeToday->setObjectName(QStringLiteral("btnBookTimeToday"));
+    memSpecialDetails = new QPlainTextEdit;
+    memSpecialDetails->setObjectName(QStringLiteral("memSpecialDetails"));
     memSpecialDetails->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memSpecialDetails->setMaximumHeight(80);
 
-    TFormBuilder form(grpGeneral, m_labels);
-    form.Add(edtCode);
-    form.Add(cbbStatus);
-    form.Add(edtCheckInDate, Row({edtCheckInDate, btnCheckInToday}));
-    form.Add(edtCheckOutDate);
-    form.Add(edtDayNum);
-    form.Add(edtRoomNum);
-    form.Add(cbbHasCar);
-    form.Add(edtBookTime, Row({edtBookTime, btnBookTimeToday}));
-    form.Add(memSpecialDetails);
+    auto* form = new QFormLayout(grpGeneral);
+    AddRow(*form, edtCode);
+    AddRow(*form, cbbStatus);
+    AddRow(*form, edtCheckInDate, NewInputRow(QStringLiteral("pnlCheckInDate"), {edtCheckInDate, btnCheckInToday}));
+    AddRow(*form, edtCheckOutDate);
+    AddRow(*form, edtDayNum);
+    AddRow(*form, edtRoomNum);
+    AddRow(*form, cbbHasCar);
+    AddRow(*form, edtBookTime, NewInputRow(QStringLiteral("pnlBookTime"), {edtBookTime, btnBookTimeToday}));
+    AddRow(*form, memSpecialDetails);
 }
 
 void TReservationEditForm::BuildPaymentGroup()
 {
-    grpPayment = Named(new QGroupBox(this), "grpPayment");
-    cbbPayMethod = Named(new QComboBox, "cbbPayMethod");
-    btnPayMethod = Named(new QToolButton, "btnPayMethod");
-    edtNameOnCard = NewText("edtNameOnCard");
-    edtCardNo = NewText("edtCardNo");
-    edtSecurityCode = NewText("edtSecurityCode");
-    cbbExpireMonth = Named(new QComboBox, "cbbExpireMonth");
-    cbbExpireYear = Named(new QComboBox, "cbbExpireYear");
-    edtReferNo = NewText("edtReferNo");
-    edtInvoiceNo = NewText("edtInvoiceNo");
+    grpPayment = new QGroupBox(this);
+    grpPayment->setObjectName(QStringLiteral("grpPayment"));
+    cbbPayMethod = new QComboBox;
+    cbbPayMethod->setObjectName(QStringLiteral("cbbPayMethod"));
+    btnPayMethod = new QToolButton;
+    btnPayMethod->setObjectName(QStringLiteral("btnPayMethod"));
+    edtNameOnCard = NewText(QStringLiteral("edtNameOnCard"));
+    edtCardNo = NewText(QStringLiteral("edtCardNo"));
+    edtSecurityCode = NewText(QStringLiteral("edtSecurityCode"));
+    cbbExpireMonth = new QComboBox;
+    cbbExpireMonth->setObjectName(QStringLiteral("cbbExpireMonth"));
+    cbbExpireYear = new QComboBox;
+    cbbExpireYear->setObjectName(QStringLiteral("cbbExpireYear"));
+    edtReferNo = NewText(QStringLiteral("edtReferNo"));
+    edtInvoiceNo = NewText(QStringLiteral("edtInvoiceNo"));
     edtTotal = NewMoneyInput(QStringLiteral("edtTotal"), this);
     edtDiscount = NewMoneyInput(QStringLiteral("edtDiscount"), this);
     edtTax = NewMoneyInput(QStringLiteral("edtTax"), this);
@@ -233,57 +224,69 @@ void TReservationEditForm::BuildPaymentGroup()
     edtPaid = NewMoneyInput(QStringLiteral("edtPaid"), this);
     edtBalance = NewMoneyInput(QStringLiteral("edtBalance"), this);
 
-    TFormBuilder form(grpPayment, m_labels);
-    form.Add(cbbPayMethod, Row({cbbPayMethod, btnPayMethod}));
-    form.Add(edtNameOnCard);
-    form.Add(edtCardNo);
-    form.Add(edtSecurityCode);
-    form.Add(cbbExpireMonth, Row({cbbExpireMonth, cbbExpireYear}));
-    form.Add(edtReferNo);
-    form.Add(edtInvoiceNo);
+    auto* form = new QFormLayout(grpPayment);
+    AddRow(*form, cbbPayMethod, NewInputRow(QStringLiteral("pnlPayMethod"), {cbbPayMethod, btnPayMethod}));
+    AddRow(*form, edtNameOnCard);
+    AddRow(*form, edtCardNo);
+    AddRow(*form, edtSecurityCode);
+    AddRow(*form, cbbExpireMonth, NewInputRow(QStringLiteral("pnlExpire"), {cbbExpireMonth, cbbExpireYear}));
+    AddRow(*form, edtReferNo);
+    AddRow(*form, edtInvoiceNo);
     for (QDoubleSpinBox* money : {edtTotal, edtDiscount, edtTax, edtFinalTotal, edtPaid, edtBalance})
-        form.Add(money);
+        AddRow(*form, money);
 }
 
 void TReservationEditForm::BuildCustomerGroup()
 {
-    grpCustomer = Named(new QGroupBox(this), "grpCustomer");
-    edtGuestTitle = NewText("edtGuestTitle");
-    edtFirstName = NewText("edtFirstName");
-    edtMiddleName = NewText("edtMiddleName");
-    edtLastName = NewText("edtLastName");
-    edtCompanyName = NewText("edtCompanyName");
-    edtHouseNo = NewText("edtHouseNo");
-    edtAddress1 = NewText("edtAddress1");
-    edtAddress2 = NewText("edtAddress2");
-    edtCity = NewText("edtCity");
-    edtCountry = NewText("edtCountry");
-    edtPostCode = NewText("edtPostCode");
-    edtPhone = NewText("edtPhone");
-    edtEmail = NewText("edtEmail");
-    TFormBuilder form(grpCustomer, m_labels);
+    grpCustomer = new QGroupBox(this);
+    grpCustomer->setObjectName(QStringLiteral("grpCustomer"));
+    edtGuestTitle = NewText(QStringLiteral("edtGuestTitle"));
+    edtFirstName = NewText(QStringLiteral("edtFirstName"));
+    edtMiddleName = NewText(QStringLiteral("edtMiddleName"));
+    edtLastName = NewText(QStringLiteral("edtLastName"));
+    edtCompanyName = NewText(QStringLiteral("edtCompanyName"));
+    edtHouseNo = NewText(QStringLiteral("edtHouseNo"));
+    edtAddress1 = NewText(QStringLiteral("edtAddress1"));
+    edtAddress2 = NewText(QStringLiteral("edtAddress2"));
+    edtCity = NewText(QStringLiteral("edtCity"));
+    edtCountry = NewText(QStringLiteral("edtCountry"));
+    edtPostCode = NewText(QStringLiteral("edtPostCode"));
+    edtPhone = NewText(QStringLiteral("edtPhone"));
+    edtEmail = NewText(QStringLiteral("edtEmail"));
+    auto* form = new QFormLayout(grpCustomer);
     for (QLineEdit* input :
          {edtGuestTitle, edtFirstName, edtMiddleName, edtLastName, edtCompanyName, edtHouseNo, edtAddress1,
           edtAddress2, edtCity, edtCountry, edtPostCode, edtPhone, edtEmail})
-        form.Add(input);
+        AddRow(*form, input);
 }
 
 void TReservationEditForm::BuildLineGroups()
 {
-    grpRoomGuest = Named(new QGroupBox(this), "grpRoomGuest");
-    btnRoomGuestAdd = Named(new QPushButton, "btnRoomGuestAdd");
-    btnRoomGuestEdit = Named(new QPushButton, "btnRoomGuestEdit");
-    btnRoomGuestDelete = Named(new QPushButton, "btnRoomGuestDelete");
-    RoomGuestTable = Named(new TDataGrid, "RoomGuestTable");
+    grpRoomGuest = new QGroupBox(this);
+    grpRoomGuest->setObjectName(QStringLiteral("grpRoomGuest"));
+    btnRoomGuestAdd = new QPushButton;
+    btnRoomGuestAdd->setObjectName(QStringLiteral("btnRoomGuestAdd"));
+    btnRoomGuestEdit = new QPushButton;
+    btnRoomGuestEdit->setObjectName(QStringLiteral("btnRoomGuestEdit"));
+    btnRoomGuestDelete = new QPushButton;
+    btnRoomGuestDelete->setObjectName(QStringLiteral("btnRoomGuestDelete"));
+    RoomGuestTable = new TDataGrid;
+    RoomGuestTable->setObjectName(QStringLiteral("RoomGuestTable"));
     SetUpLineGrid(*RoomGuestTable);
     LineGridColumns::AddRoomGuestColumns(*RoomGuestTable);
     RoomGuestTable->ColumnById(ColumnId(ERoomGuestColumn::Email))->SetVisible(false);
 
-    grpService = Named(new QGroupBox(this), "grpService");
-    btnServiceAdd = Named(new QPushButton, "btnServiceAdd");
-    btnServiceEdit = Named(new QPushButton, "btnServiceEdit");
-    btnServiceDelete = Named(new QPushButton, "btnServiceDelete");
-    ServiceTable = Named(new TDataGrid, "ServiceTable");
+    grpService = new QGroupBox(this);
+
+    grpService->setObjectName(QStringLiteral("grpService"));
+    btnServiceAdd = new QPushButton;
+    btnServiceAdd->setObjectName(QStringLiteral("btnServiceAdd"));
+    btnServiceEdit = new QPushButton;
+    btnServiceEdit->setObjectName(QStringLiteral("btnServiceEdit"));
+    btnServiceDelete = new QPushButton;
+    btnServiceDelete->setObjectName(QStringLiteral("btnServiceDelete"));
+    ServiceTable = new TDataGrid;
+    ServiceTable->setObjectName(QStringLiteral("ServiceTable"));
     SetUpLineGrid(*ServiceTable);
     LineGridColumns::AddServiceColumns(*ServiceTable);
 
@@ -368,7 +371,6 @@ void TReservationEditForm::InitDialog(TReservation& reservation, const TReservat
 {
     m_loading = true;
     m_reservation = &reservation;
-    LoadCaptions();
     for (TDataGrid* grid : {RoomGuestTable, ServiceTable}) {
         for (TGridColumn* column : grid->Columns())
             column->SetWidth(kDefaultColumnWidth);
@@ -376,9 +378,6 @@ void TReservationEditForm::InitDialog(TReservation& reservation, const TReservat
             ConfigManager->RestoreColumnWidths(ColumnWidthSection, *grid);
     }
 
-    for (QWidget* input :
-         std::initializer_list<QWidget*>{edtCode, edtDayNum, edtRoomNum, edtTotal, edtFinalTotal, edtBalance})
-        SetReadOnlyLook(input, true);
     FillChoices();
     RoomGuestTable->SetDataSource(&m_roomGuestSource);
     ServiceTable->SetDataSource(&m_serviceSource);
@@ -479,11 +478,11 @@ void TReservationEditForm::StartNewReservation(const TReservationRoomGuestList* 
     setWindowTitle(tr("Add Reservation"));
     // The number is taken now, so a cancelled dialog still uses it up.
     const int number = FrameManager->IncNameCount(QStringLiteral("Reservation"));
-    r.SetCode(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd")) +
+    r.SetCode(ClockNow().toString(QStringLiteral("yyyyMMdd")) +
               QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0')));
     edtCode->setText(r.Code());
 
-    const QDate today = QDate::currentDate();
+    const QDate today = ClockToday();
     const QDate checkIn = DateOf(r.CheckInDate());
     const QDate checkOut = DateOf(r.CheckOutDate());
     if (checkIn >= today && checkOut >= today) {
@@ -563,7 +562,7 @@ void TReservationEditForm::edtCheckInDatePropertiesChange()
 {
     if (m_loading)
         return;
-    const QDate today = QDate::currentDate();
+    const QDate today = ClockToday();
     if (edtCheckInDate->date() < today) {
         const QSignalBlocker blocker(edtCheckInDate);
         edtCheckInDate->setDate(today);

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -49,6 +50,7 @@ private:
     void BuildPaymentGroup();
     void BuildCustomerGroup();
     void BuildLineGroups();
+    void AddRow(QFormLayout& form, QWidget* input, QWidget* row = nullptr);
     void LoadCaptions();
     void FillChoices();
     void ShowStoredReservation();

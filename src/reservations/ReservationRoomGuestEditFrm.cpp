@@ -5,7 +5,6 @@
 #include "reservations/RoomSelectFrm.h"
 #include "widgets/FormUtils.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -37,23 +36,18 @@ TReservationRoomGuestEditForm::TReservationRoomGuestEditForm(QWidget* parent)
     edtPhone->setObjectName(QStringLiteral("edtPhone"));
     edtEmail->setObjectName(QStringLiteral("edtEmail"));
 
-    auto* roomRow = new QWidget(this);
-    roomRow->setObjectName(QStringLiteral("pnlRoom"));
-    auto* roomLayout = new QHBoxLayout(roomRow);
-    roomLayout->setContentsMargins(0, 0, 0, 0);
-    roomLayout->addWidget(edtRoom, 1);
-    roomLayout->addWidget(btnRoom);
+    // The room is chosen with the button only: the label leads to it.
+    lblRoom = AddInput(btnRoom, NewInputRow(QStringLiteral("pnlRoom"), {edtRoom, btnRoom}, this));
+    lblRoomType = AddInput(edtRoomType);
+    lblGuestName = AddInput(edtGuestName);
+    lblPhone = AddInput(edtPhone);
+    lblEmail = AddInput(edtEmail);
+    lblAdultNum = AddInput(edtAdultNum);
+    lblChildNum = AddInput(edtChildNum);
 
-    lblRoom = AddInput(QString(), roomRow);
-    lblRoom->setObjectName(QStringLiteral("lblRoom"));
-    lblRoom->setBuddy(btnRoom);
-    lblRoomType = AddInput(QString(), edtRoomType);
-    lblGuestName = AddInput(QString(), edtGuestName);
-    lblPhone = AddInput(QString(), edtPhone);
-    lblEmail = AddInput(QString(), edtEmail);
-    lblAdultNum = AddInput(QString(), edtAdultNum);
-    lblChildNum = AddInput(QString(), edtChildNum);
-
+    SetReadOnlyLook(edtRoom, true);
+    SetReadOnlyLook(edtRoomType, true);
+    LoadCaptions();
     connect(edtRoom, &QLineEdit::textChanged, this, &TReservationRoomGuestEditForm::UpdateOK);
     connect(edtGuestName, &QLineEdit::textChanged, this, &TReservationRoomGuestEditForm::UpdateOK);
     connect(btnRoom, &QToolButton::clicked, this, &TReservationRoomGuestEditForm::btnRoomClick);
@@ -76,9 +70,6 @@ void TReservationRoomGuestEditForm::InitDialog(TReservationRoomGuest& line,
                                                const TReservationRoomGuestList& lines, const QDate& checkIn,
                                                const QDate& checkOut)
 {
-    LoadCaptions();
-    SetReadOnlyLook(edtRoom, true);
-    SetReadOnlyLook(edtRoomType, true);
     m_line = &line;
     m_lines = &lines;
     m_checkIn = checkIn;

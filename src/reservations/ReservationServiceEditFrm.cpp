@@ -1,5 +1,6 @@
 #include "reservations/ReservationServiceEditFrm.h"
 
+#include "core/Clock.h"
 #include "core/GuidUtils.h"
 #include "core/tmStr.h"
 #include "records/ReservationServiceDSClasses.h"
@@ -9,7 +10,6 @@
 #include "widgets/FormUtils.h"
 
 #include <QDoubleSpinBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,21 +33,16 @@ TReservationServiceEditForm::TReservationServiceEditForm(QWidget* parent)
     edtServiceTime->setObjectName(QStringLiteral("edtServiceTime"));
     edtQuantity->setRange(1, kMaxQuantity);
 
-    auto* serviceRow = new QWidget(this);
-    serviceRow->setObjectName(QStringLiteral("pnlService"));
-    auto* serviceLayout = new QHBoxLayout(serviceRow);
-    serviceLayout->setContentsMargins(0, 0, 0, 0);
-    serviceLayout->addWidget(edtService, 1);
-    serviceLayout->addWidget(btnService);
+    lblService = AddInput(edtService, NewInputRow(QStringLiteral("pnlService"), {edtService, btnService}, this));
+    lblRate = AddInput(edtRate);
+    lblQuantity = AddInput(edtQuantity);
+    lblTotal = AddInput(edtTotal);
+    lblServiceTime = AddInput(edtServiceTime);
 
-    lblService = AddInput(QString(), serviceRow);
-    lblService->setObjectName(QStringLiteral("lblService"));
-    lblService->setBuddy(edtService);
-    lblRate = AddInput(QString(), edtRate);
-    lblQuantity = AddInput(QString(), edtQuantity);
-    lblTotal = AddInput(QString(), edtTotal);
-    lblServiceTime = AddInput(QString(), edtServiceTime);
-
+    SetReadOnlyLook(edtService, true);
+    SetReadOnlyLook(edtRate, true);
+    SetReadOnlyLook(edtTotal, true);
+    LoadCaptions();
     edtService->installEventFilter(this);
     connect(edtService, &QLineEdit::textChanged, this, &TReservationServiceEditForm::UpdateOK);
     connect(btnService, &QToolButton::clicked, this, &TReservationServiceEditForm::btnServiceClick);
@@ -68,10 +63,6 @@ void TReservationServiceEditForm::LoadCaptions()
 
 void TReservationServiceEditForm::InitDialog(TReservationService& line)
 {
-    LoadCaptions();
-    SetReadOnlyLook(edtService, true);
-    SetReadOnlyLook(edtRate, true);
-    SetReadOnlyLook(edtTotal, true);
     m_line = &line;
     if (!line.ID().isEmpty()) {
         setWindowTitle(tr("Edit Service"));
@@ -82,7 +73,7 @@ void TReservationServiceEditForm::InitDialog(TReservationService& line)
         edtServiceTime->setDate(tmStr::SqlTextToDateTime(line.ServiceTime()).date());
     } else {
         setWindowTitle(tr("Add Service"));
-        edtServiceTime->setDate(QDate::currentDate());
+        edtServiceTime->setDate(ClockToday());
         RecalcTotal();
     }
     UpdateOK();

@@ -15,6 +15,7 @@ TRoomSelectForm::TRoomSelectForm(QWidget* parent)
     GridTable->AddColumn(QStringLiteral("colDescription"), ColumnId(ERoomColumn::Description), QString());
     // The list comes in no particular order.
     GridTable->SortByColumn(ColumnId(ERoomColumn::Name), Qt::AscendingOrder);
+    LoadCaptions();
 }
 
 TRoomSelectForm::~TRoomSelectForm()
@@ -37,7 +38,6 @@ void TRoomSelectForm::LoadCaptions()
 void TRoomSelectForm::InitDialog(TRoom& room, const QString& reservationId, const QDate& checkIn,
                                  const QDate& checkOut, const TReservationRoomGuestList& lines)
 {
-    LoadCaptions();
     m_room = &room;
     m_reservationId = reservationId;
     m_checkIn = checkIn;

@@ -13,6 +13,7 @@ TServiceSelectForm::TServiceSelectForm(QWidget* parent)
     GridTable->AddColumn(QStringLiteral("colRate"), ColumnId(EServiceColumn::Rate), QString(), TColumnKind::Money);
     // The list comes in no particular order.
     GridTable->SortByColumn(ColumnId(EServiceColumn::Name), Qt::AscendingOrder);
+    LoadCaptions();
 }
 
 TServiceSelectForm::~TServiceSelectForm()
@@ -34,7 +35,6 @@ void TServiceSelectForm::LoadCaptions()
 
 void TServiceSelectForm::InitDialog(TService& service)
 {
-    LoadCaptions();
     m_service = &service;
     GridTable->SetDataSource(&m_source);
 }

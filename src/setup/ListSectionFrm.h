@@ -34,10 +34,6 @@ public:
     };
 
     void RefreshSection() override;
-    void SelectPrior() override;
-    void SelectNext() override;
-    void AddRecord() override;
-    void DeleteRecord() override;
 
     int SelectedIndex() const;
     void UpdateActions();
@@ -89,7 +85,6 @@ private:
     void AddActionExecute();
     void EditActionExecute();
     void DeleteActionExecute();
-    void ExportImageClick();
 
     TLayout m_layout;
 };
@@ -116,16 +111,12 @@ protected:
 
     // Opens the editor on the record; true when it ended with OK (and saved it).
     virtual bool RunEditor(Record& record) = 0;
-    // Gives a new record its starting values before the editor opens.
-    virtual void PrepareNew(Record&) {}
-
     TGridDataSource& DataSource() override { return m_source; }
     int ListCount() const override { return m_list.Count(); }
 
     int AddNew() override
     {
         auto record = std::make_unique<Record>();
-        PrepareNew(*record);
         if (!RunEditor(*record))
             return -1;
         return AppendAndFocus(*GridTable, m_list, std::move(record));

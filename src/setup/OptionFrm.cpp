@@ -38,6 +38,7 @@ TOptionForm::TOptionForm(TResourceManager& resources, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body);
     layout->addWidget(buttons);
+    LoadCaptions();
 }
 
 TOptionForm::~TOptionForm()
@@ -49,6 +50,7 @@ TOptionForm::~TOptionForm()
 
 void TOptionForm::LoadCaptions()
 {
+    SetStandardFont(this);
     setWindowTitle(tr("Settings"));
     btnOK->setText(tr("&OK"));
     btnCancel->setText(tr("&Cancel"));
@@ -56,8 +58,6 @@ void TOptionForm::LoadCaptions()
 
 void TOptionForm::InitDialog(const QString& pageName)
 {
-    SetStandardFont(this);
-    LoadCaptions();
     m_pages.push_back(TOptionBaseFrame::Create<TCommonOptionFrame>(m_resources));
 
     int first = 0;

@@ -23,9 +23,9 @@ TPasswordForm::TPasswordForm(QWidget* parent)
       edtNewPassword(NewPasswordInput(QStringLiteral("edtNewPassword"), this)),
       edtConfirm(NewPasswordInput(QStringLiteral("edtConfirm"), this))
 {
-    lblOldPassword = AddInput(QString(), edtOldPassword);
-    lblNewPassword = AddInput(QString(), edtNewPassword);
-    lblConfirm = AddInput(QString(), edtConfirm);
+    lblOldPassword = AddInput(edtOldPassword);
+    lblNewPassword = AddInput(edtNewPassword);
+    lblConfirm = AddInput(edtConfirm);
     LoadCaptions();
     UpdateOK();
 }

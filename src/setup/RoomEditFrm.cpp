@@ -26,17 +26,17 @@ TRoomEditForm::TRoomEditForm(QWidget* parent)
     edtDescription->setTabChangesFocus(true);
     edtDescription->setFixedHeight(80);
 
-    lblName = AddInput(QString(), edtName);
-    lblPhone = AddInput(QString(), edtPhone);
-    lblRoomType = AddInput(QString(), cbbRoomType);
-    lblRoomSize = AddInput(QString(), edtRoomSize);
-    lblStatus = AddInput(QString(), cbbStatus);
+    lblName = AddInput(edtName);
+    lblPhone = AddInput(edtPhone);
+    lblRoomType = AddInput(cbbRoomType);
+    lblRoomSize = AddInput(edtRoomSize);
+    lblStatus = AddInput(cbbStatus);
     auto* rule = new QFrame(this);
     rule->setObjectName(QStringLiteral("bvlDetails"));
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
     AddRow(rule);
-    lblDescription = AddInput(QString(), edtDescription);
+    lblDescription = AddInput(edtDescription);
 
     LoadCaptions();
     connect(edtName, &QLineEdit::textChanged, this, &TRoomEditForm::UpdateOK);

@@ -13,8 +13,8 @@ TRoomTypeEditForm::TRoomTypeEditForm(QWidget* parent)
       edtRate(NewMoneyInput(QStringLiteral("edtRate"), this))
 {
     edtName->setObjectName(QStringLiteral("edtName"));
-    lblName = AddInput(QString(), edtName);
-    lblRate = AddInput(QString(), edtRate);
+    lblName = AddInput(edtName);
+    lblRate = AddInput(edtRate);
     connect(edtName, &QLineEdit::textChanged, this, &TRoomTypeEditForm::UpdateOK);
     connect(edtRate, &QDoubleSpinBox::valueChanged, this, &TRoomTypeEditForm::UpdateOK);
     LoadCaptions();

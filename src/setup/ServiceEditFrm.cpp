@@ -7,7 +7,6 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -21,17 +20,10 @@ TServiceEditForm::TServiceEditForm(QWidget* parent)
     cbbServiceType->setObjectName(QStringLiteral("cbbServiceType"));
     btnServiceType->setObjectName(QStringLiteral("btnServiceType"));
 
-    auto* typeRow = new QWidget(this);
-    typeRow->setObjectName(QStringLiteral("pnlServiceType"));
-    auto* typeLayout = new QHBoxLayout(typeRow);
-    typeLayout->setContentsMargins(0, 0, 0, 0);
-    typeLayout->addWidget(cbbServiceType, 1);
-    typeLayout->addWidget(btnServiceType);
-
-    lblName = AddInput(QString(), edtName);
-    lblServiceType = AddInput(QString(), typeRow);
-    lblServiceType->setBuddy(cbbServiceType);
-    lblRate = AddInput(QString(), edtRate);
+    lblName = AddInput(edtName);
+    lblServiceType =
+        AddInput(cbbServiceType, NewInputRow(QStringLiteral("pnlServiceType"), {cbbServiceType, btnServiceType}, this));
+    lblRate = AddInput(edtRate);
     LoadCaptions();
     edtRate->setValue(0);
 

@@ -17,9 +17,9 @@ TSysUserEditForm::TSysUserEditForm(QWidget* parent)
     edtCode->setObjectName(QStringLiteral("edtCode"));
     edtPhone->setObjectName(QStringLiteral("edtPhone"));
     chkStatus->setObjectName(QStringLiteral("chkStatus"));
-    lblName = AddInput(QString(), edtName);
-    lblCode = AddInput(QString(), edtCode);
-    lblPhone = AddInput(QString(), edtPhone);
+    lblName = AddInput(edtName);
+    lblCode = AddInput(edtCode);
+    lblPhone = AddInput(edtPhone);
     AddRow(chkStatus);
     LoadCaptions();
     connect(edtName, &QLineEdit::textChanged, this, &TSysUserEditForm::UpdateOK);

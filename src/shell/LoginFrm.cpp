@@ -87,13 +87,10 @@ TLoginForm::TLoginForm(TFrameManager& frameManager, QWidget* parent)
     btnOK->setDefault(true);
     btnOK->setAutoDefault(true);
 
-    SetStandardFont(this);
     auto* inputs = new QFormLayout(m_inputPanel);
     inputs->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     inputs->addRow(lblUserName, cbbUserName);
     inputs->addRow(lblPassword, edtPassword);
-    const int minimumInputWidth = fontMetrics().averageCharWidth() * 30;
-    cbbUserName->setMinimumWidth(minimumInputWidth);
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(btnOK, QDialogButtonBox::AcceptRole);
@@ -115,10 +112,12 @@ TLoginForm::TLoginForm(TFrameManager& frameManager, QWidget* parent)
     cbbUserName->installEventFilter(this);
     edtPassword->installEventFilter(this);
     LoadCaptions();
+    cbbUserName->setMinimumWidth(fontMetrics().averageCharWidth() * 30); // in the standard font
 }
 
 void TLoginForm::LoadCaptions()
 {
+    SetStandardFont(this);
     setWindowTitle(ApplicationTitle());
     btnOK->setText(tr("&OK"));
     lblUserName->setText(tr("&Username"));
@@ -127,8 +126,6 @@ void TLoginForm::LoadCaptions()
 
 void TLoginForm::InitDialog()
 {
-    SetStandardFont(this);
-    LoadCaptions();
     SetEditMaxLength(m_inputPanel);
     m_failedAttempts = 0;
     cbbUserName->clear();

@@ -330,6 +330,7 @@ void TMainForm::Prepare()
 void TMainForm::ListenForChangesElsewhere()
 {
     m_changesElsewhere = new QTimer(this);
+    m_changesElsewhere->setObjectName(QStringLiteral("ChangesElsewhereTimer"));
     m_changesElsewhere->setSingleShot(true);
     m_changesElsewhere->setInterval(300);
     connect(m_changesElsewhere, &QTimer::timeout, this, &TMainForm::RefreshAfterChangesElsewhere);

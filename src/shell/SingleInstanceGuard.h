@@ -36,7 +36,6 @@ public:
 
     // Where this session's lock file and socket are.
     QString LockFileName() const { return m_lockFileName; }
-    QString ServerName() const { return m_serverName; }
 
 signals:
     // A later copy asked this one to come forward.

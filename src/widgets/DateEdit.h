@@ -14,7 +14,6 @@ public:
 
     // The text as typed, which may not be a date yet.
     QString EditText() const;
-    void SetEditText(const QString& text);
     // Puts today's date in place of text that is no date; true when it did.
     bool FixInvalidText();
 

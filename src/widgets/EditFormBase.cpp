@@ -45,13 +45,10 @@ TEditFormBase::TEditFormBase(const QString& objectName, QWidget* parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QLabel* TEditFormBase::AddInput(const QString& caption, QWidget* input)
+QLabel* TEditFormBase::AddInput(QWidget* input, QWidget* row)
 {
-    auto* label = new QLabel(caption, this);
-    label->setObjectName(QStringLiteral("lbl") + input->objectName().mid(3));
-    label->setBuddy(input);
-    m_inputs->addRow(label, input);
-    Remember(input);
+    QLabel* label = AddLabelledRow(*m_inputs, input, row);
+    Remember(row ? row : input);
     return label;
 }
 
@@ -102,6 +99,26 @@ void TEditFormBase::LoadCaptions()
 void TEditFormBase::UpdateOK()
 {
     btnOK->setEnabled(CanSave());
+}
+
+QLabel* AddLabelledRow(QFormLayout& form, QWidget* input, QWidget* row)
+{
+    auto* label = new QLabel;
+    label->setObjectName(QStringLiteral("lbl") + input->objectName().mid(3));
+    label->setBuddy(input);
+    form.addRow(label, row ? row : input);
+    return label;
+}
+
+QWidget* NewInputRow(const QString& objectName, std::initializer_list<QWidget*> widgets, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    row->setObjectName(objectName);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget, widget == *widgets.begin() ? 1 : 0);
+    return row;
 }
 
 QDoubleSpinBox* NewMoneyInput(const QString& objectName, QWidget* parent)

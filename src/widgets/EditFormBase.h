@@ -1,11 +1,20 @@
 #pragma once
 
 #include <QDialog>
+#include <initializer_list>
 
 class QDoubleSpinBox;
 class QFormLayout;
 class QLabel;
 class QPushButton;
+
+// How every form and dialog of the program is built: its constructor makes
+// the widgets, names each with setObjectName, lays them out and ends with
+// LoadCaptions, which sets the standard font and every caption that does not
+// depend on the record; InitDialog then shows the record (and the window
+// title that says Add or Edit). A labelled input is one row of a form layout
+// (AddLabelledRow); an input with buttons beside it stands in one panel
+// (NewInputRow).
 
 // The frame of the small record editors: labelled inputs above a row with
 // "&OK" (the default button) and "&Cancel" (also Escape). A derived editor
@@ -15,14 +24,11 @@ class TEditFormBase : public QDialog
 {
     Q_OBJECT
 
-public:
-    QPushButton* OKButton() const { return btnOK; }
-
 protected:
     TEditFormBase(const QString& objectName, QWidget* parent);
 
-    // A label (objectName "lbl" + the input's name without its prefix) bound to the input.
-    QLabel* AddInput(const QString& caption, QWidget* input);
+    // The input's labelled row (AddLabelledRow); `row` is its panel when buttons stand beside it.
+    QLabel* AddInput(QWidget* input, QWidget* row = nullptr);
     void AddRow(QWidget* wide); // a row without label (a rule, a wide input)
 
     // Sets the standard font and the button captions; derived editors call it from theirs.
@@ -43,6 +49,15 @@ private:
     QList<QWidget*> m_tabOrder; // the inputs, top to bottom; the buttons follow
     bool m_shown = false;
 };
+
+// A row of a form layout: a label named "lbl" + the input's name without its
+// three-letter prefix ("edtRate" -> "lblRate"), bound to the input, beside
+// `row` (the input's panel) or the input itself.
+QLabel* AddLabelledRow(QFormLayout& form, QWidget* input, QWidget* row = nullptr);
+
+// A panel holding an input (the first widget, taking the width) and the
+// buttons beside it, on one line without margins.
+QWidget* NewInputRow(const QString& objectName, std::initializer_list<QWidget*> widgets, QWidget* parent = nullptr);
 
 // A money input shown with the currency symbol of the settings, as the money
 // display format has it ("$1,234.50", "$-5.00"). Negative values are allowed

@@ -50,6 +50,7 @@ TExportForm::TExportForm(QWidget* parent) : QDialog(parent)
 
 void TExportForm::LoadCaptions()
 {
+    SetStandardFont(this);
     setWindowTitle(tr("Export File Formats"));
     gbExportFormats->setTitle(tr("Export File Formats"));
     rbExcel->setText(tr("&Excel"));
@@ -62,8 +63,6 @@ void TExportForm::LoadCaptions()
 void TExportForm::InitDialog(TDataGrid* grid)
 {
     m_grid = grid;
-    SetStandardFont(this);
-    LoadCaptions();
     rbExcel->setChecked(true);
 }
 

@@ -99,6 +99,7 @@ TLookupEditForm::TLookupEditForm(QWidget* parent)
         if (!GridTable->IsLastRowFocused())
             GridTable->FocusNextRow();
     });
+    LoadCaptions();
 }
 
 TLookupEditForm::~TLookupEditForm()
@@ -116,16 +117,15 @@ void TLookupEditForm::LoadCaptions()
     btnEdit->setText(tr("&Edit..."));
     btnDelete->setText(tr("&Delete"));
     btnClose->setText(tr("&Close"));
+    GridTable->Column(QStringLiteral("colCode"))->SetCaption(tr("Code"));
+    GridTable->Column(QStringLiteral("colDescription"))->SetCaption(tr("Description"));
 }
 
 void TLookupEditForm::InitDialog(int lookupId, const QString& caption, const QString& nameCaption)
 {
-    LoadCaptions();
     setWindowTitle(caption);
     lblTitle->setText(caption);
     GridTable->Column(QStringLiteral("colName"))->SetCaption(nameCaption);
-    GridTable->Column(QStringLiteral("colCode"))->SetCaption(tr("Code"));
-    GridTable->Column(QStringLiteral("colDescription"))->SetCaption(tr("Description"));
     m_lookupId = lookupId;
     m_caption = caption;
     {

@@ -18,9 +18,9 @@ TTypeEditForm::TTypeEditForm(QWidget* parent)
     edtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edtDescription->setTabChangesFocus(true);
     edtDescription->setFixedHeight(80);
-    lblName = AddInput(QString(), edtName);
-    lblCode = AddInput(QString(), edtCode);
-    lblDescription = AddInput(QString(), edtDescription);
+    lblName = AddInput(edtName);
+    lblCode = AddInput(edtCode);
+    lblDescription = AddInput(edtDescription);
     LoadCaptions();
     connect(edtName, &QLineEdit::textChanged, this, &TTypeEditForm::UpdateOK);
 }

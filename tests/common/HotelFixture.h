@@ -47,12 +47,14 @@ public:
         return service;
     }
 
-    // A reservation with one room/guest line per room.
+    // A reservation with one room/guest line per room, coded "R1", "R2" ... in
+    // the order this hotel books them.
     TReservation Book(const QList<TRoom>& rooms, const QDate& checkIn, const QDate& checkOut,
                       int status = StatusConfirmed, const QString& guest = QStringLiteral("Guest"),
                       const QDate& bookDay = QDate(2024, 4, 1))
     {
         TReservation reservation;
+        reservation.SetCode(QStringLiteral("R%1").arg(++m_booked));
         reservation.SetStatus(status);
         reservation.SetCheckInDate(Day(checkIn));
         reservation.SetCheckOutDate(Day(checkOut));
@@ -79,4 +81,5 @@ public:
 
 private:
     TFrameManager& m;
+    int m_booked = 0;
 };

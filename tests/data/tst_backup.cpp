@@ -51,7 +51,7 @@ QVariant ScalarOf(const QString& fileName, const QString& statement)
 void AddLookup(TFrameManager& manager, const QString& name)
 {
     TLookup lookup;
-    lookup.SetLookupID(1);
+    lookup.SetLookupID(LookupServiceType);
     lookup.SetName(name);
     manager.SaveLookup(lookup);
 }
@@ -158,7 +158,7 @@ void FillEveryTable(TTestDatabase& db)
     m.DeleteUser(gone.ID());
 
     TLookup lookup;
-    lookup.SetLookupID(1);
+    lookup.SetLookupID(LookupServiceType);
     lookup.SetName(QStringLiteral("Früh­stück"));
     m.SaveLookup(lookup);
     m.DeleteLookup(lookup.ID());

@@ -1,12 +1,14 @@
 // The data manager on a fresh database per test case: what it stores, what it
 // finds, and what it refuses.
 
+#include "core/Clock.h"
 #include "core/DatabaseError.h"
 #include "core/Md5Utils.h"
 #include "core/PasswordHash.h"
 #include "core/tmStr.h"
 #include "data/TransactionGuard.h"
 #include "HotelFixture.h"
+#include "ListenerLog.h"
 #include "TestDatabase.h"
 
 #include <QAbstractItemModelTester>
@@ -214,7 +216,7 @@ void TFrameManagerTest::loginAndChangePassword()
     TSysUser clerk;
     clerk.SetName(QStringLiteral("Clerk"));
     clerk.SetPassword(MD5Hex(QString()));
-    clerk.SetStatus(0);
+    clerk.SetStatus(UserUnavailable);
     m.SaveUser(clerk);
     QCOMPARE(next.Login(clerk.ID(), QString()), clerk.ID());
 }
@@ -730,7 +732,7 @@ void TFrameManagerTest::savesRefuseWhatCannotBeStored_data()
         << "CheckInDate" << QVariant("2030-01-01 25:00:00") << "Check-in of reservation R0001 is not a date.";
     QTest::newRow("check-in on the date 0")
         << "reservation"
-        << "CheckInDate" << QVariant("1899-12-30") << "Check-in of reservation R0001 is not a date.";
+        << "CheckInDate" << QVariant(tmStr::ZeroDateText) << "Check-in of reservation R0001 is not a date.";
     QTest::newRow("check-out in words")
         << "reservation"
         << "CheckOutDate" << QVariant("next week") << "Check-out of reservation R0001 is not a date.";
@@ -1175,7 +1177,7 @@ void TFrameManagerTest::freeRoomsForAStay()
     const TRoom r2 = hotel.Room(QStringLiteral("R2"), type);
     const TRoom r3 = hotel.Room(QStringLiteral("R3"), type);
     const TRoom r4 = hotel.Room(QStringLiteral("R4"), type);
-    const QDate d = QDate::currentDate().addDays(30); // "3 May" of a stay 3 to 5 May
+    const QDate d = ClockToday().addDays(30); // "3 May" of a stay 3 to 5 May
     hotel.Book({r1}, d.addDays(1), d.addDays(2));       // night of "4 May": taken
     hotel.Book({r2}, d.addDays(2), d.addDays(3));       // night of "5 May", the check-out day: free
     hotel.Book({r3}, d, d.addDays(1), StatusCancel);    // cancelled: never taken
@@ -1193,7 +1195,7 @@ void TFrameManagerTest::freeRoomsForAStay()
     QCOMPARE(NamesOf(rooms), (QStringList{"R2", "R4"}));
 
     // A stay that began in the past lists every room, taken or not.
-    m.GetRooms(rooms, QString(), QString(), QDate::currentDate().addDays(-1), d.addDays(3));
+    m.GetRooms(rooms, QString(), QString(), ClockToday().addDays(-1), d.addDays(3));
     QCOMPARE(rooms.Count(), 4);
     // No dates: the plain list.
     m.GetRooms(rooms, QStringLiteral("r1"));
@@ -1454,8 +1456,8 @@ void TFrameManagerTest::otherDesksHearOfCommittedReservationChanges()
 
     auto listeningDesk = db.NewConnection();
     TFrameManager listener(*listeningDesk);
-    QStringList heard;
-    const bool listening = listener.ListenForReservationChanges([&](const QString& id) { heard << id; });
+    TListenerLog heard;
+    const bool listening = listener.ListenForReservationChanges(heard.ReservationChanges());
     QCOMPARE(listening, TestOnPostgres());
 
     const TReservation booked = hotel.Book({room}, QDate(2024, 5, 2), QDate(2024, 5, 4));
@@ -1464,23 +1466,25 @@ void TFrameManagerTest::otherDesksHearOfCommittedReservationChanges()
     db.Manager().DeleteReservation(booked.ID());
 
     if (!listening) {
-        QTest::qWait(200);
-        QVERIFY(heard.isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY(heard.Entries.isEmpty());
         return;
     }
     // One notice per committed save (its three parts in one transaction) and
     // one for the delete; the refused booking and the listener's own save
-    // send nothing that reaches it.
-    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 2, 2000);
-    QTest::qWait(200);
-    QCOMPARE(heard, QStringList({booked.ID(), booked.ID()}));
-    QVERIFY(!heard.contains(own.ID()));
+    // send nothing that reaches it. Notices come in commit order, so once a
+    // last marker is heard nothing sent before it is still on its way.
+    const QString marker = QStringLiteral("{marker}");
+    db.Manager().DeleteReservation(marker);
+    QTRY_VERIFY_WITH_TIMEOUT(heard.Entries.contains(marker), 2000);
+    QCOMPARE(heard.Entries, QStringList({booked.ID(), booked.ID(), marker}));
+    QVERIFY(!heard.Entries.contains(own.ID()));
 
     // Still listening after the connection was opened anew.
     listeningDesk->ConnectDatabase();
-    heard.clear();
+    heard.Entries.clear();
     hotel.Book({room}, QDate(2024, 7, 1), QDate(2024, 7, 2));
-    QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(heard.Entries.size(), 1, 2000);
 }
 
 // The server ends the desk's session: the statement that meets it fails with
@@ -1508,8 +1512,8 @@ void TFrameManagerTest::lostConnectionOpensAnewOutsideATransactionOnly()
         m.SaveLookup(lookup);
     };
     const QString lostText = QStringLiteral("The connection to the database was lost");
-    QStringList heard;
-    QVERIFY(m.ListenForReservationChanges([&](const QString& id) { heard << id; }));
+    TListenerLog heard;
+    QVERIFY(m.ListenForReservationChanges(heard.ReservationChanges()));
 
     // Between saves.
     endSession();
@@ -1525,7 +1529,7 @@ void TFrameManagerTest::lostConnectionOpensAnewOutsideATransactionOnly()
     std::unique_ptr<TMainDataModule> otherDesk = db.NewConnection();
     TFrameManager other(*otherDesk);
     other.DeleteReservation(QStringLiteral("{heard-after-reconnect}"));
-    QTRY_COMPARE_WITH_TIMEOUT(heard, QStringList{QStringLiteral("{heard-after-reconnect}")}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(heard.Entries, QStringList{QStringLiteral("{heard-after-reconnect}")}, 5000);
 
     // Halfway through a save: its later parts fail too, and nothing of it is stored.
     QStringList failures;

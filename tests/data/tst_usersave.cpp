@@ -24,7 +24,7 @@ void TUserSaveTest::newUser_storesTheRecordsPassword()
     TSysUser user;
     user.SetName(QStringLiteral("Joan"));
     user.SetPassword(MD5Hex(QString()));
-    user.SetRoleID(1);
+    user.SetRoleID(RoleMaintainer);
     db.Manager().SaveUser(user);
 
     QVERIFY(!user.ID().isEmpty());
@@ -52,8 +52,8 @@ void TUserSaveTest::editAfterPasswordChange_keepsTheNewPassword()
     stale.SetName(QStringLiteral("Joan Smith"));
     stale.SetCode(QStringLiteral("JS"));
     stale.SetPhone(QStringLiteral("555"));
-    stale.SetStatus(1);
-    stale.SetRoleID(1);
+    stale.SetStatus(UserAvailable);
+    stale.SetRoleID(RoleMaintainer);
     manager.SaveUser(stale);
 
     // Then the edit is stored and the new password still holds

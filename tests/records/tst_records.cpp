@@ -293,7 +293,7 @@ struct TAdapterFixture
             user->SetName(QStringLiteral("Alice"));
             user->SetCode(QStringLiteral("A1"));
             user->SetPhone(QStringLiteral("555-0100"));
-            user->SetStatus(1);
+            user->SetStatus(UserAvailable);
             user->SetPassword(QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
             Users.Add(std::move(user));
         } else if (name == QLatin1String("lookups")) {

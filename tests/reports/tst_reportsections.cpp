@@ -1,5 +1,8 @@
 #include "data/FrameManager.h"
 #include "DialogDriver.h"
+#include "HotelFixture.h"
+#include "OpenSection.h"
+#include "ProgramSession.h"
 #include "reports/LeadTimeReportSectionFrm.h"
 #include "reports/ServiceReservationReportSectionFrm.h"
 #include "TestDatabase.h"
@@ -9,7 +12,6 @@
 #include "widgets/ResourceManagerClasses.h"
 
 #include <QAbstractBarSeries>
-#include <QAbstractItemModelTester>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
@@ -30,24 +32,21 @@ struct TBooking
     bool Deleted;
 };
 const TBooking kBookings[] = {
-    {"ten", "2024-05-01", "2024-05-11", "2024-05-13", 1, false},
-    {"same day", "2024-05-11 09:30:00", "2024-05-11", "2024-05-12", 2, false},
-    {"ten again", "2024-05-03", "2024-05-13", "2024-05-20", 0, false},
-    {"late", "2024-05-14", "2024-05-12", "2024-05-15", 3, false}, // booked after arrival: -2
-    {"cancelled", "2024-05-02", "2024-05-12", "2024-05-14", 5, false},
-    {"deleted", "2024-05-02", "2024-05-05", "2024-05-06", 1, true},
+    {"ten", "2024-05-01", "2024-05-11", "2024-05-13", StatusConfirmed, false},
+    {"same day", "2024-05-11 09:30:00", "2024-05-11", "2024-05-12", StatusCheckIn, false},
+    {"ten again", "2024-05-03", "2024-05-13", "2024-05-20", StatusPending, false},
+    {"late", "2024-05-14", "2024-05-12", "2024-05-15", StatusCheckOut, false}, // booked after arrival: -2
+    {"cancelled", "2024-05-02", "2024-05-12", "2024-05-14", StatusCancel, false},
+    {"deleted", "2024-05-02", "2024-05-05", "2024-05-06", StatusConfirmed, true},
 };
 
 // A logged-in session on a fresh database holding the bookings above and
 // service lines on some of them.
-class TReportSession
+class TReportSession : public TProgramSession
 {
 public:
     TReportSession()
     {
-        m_dataModule = std::make_unique<TMainDataModule>(m_db.Settings());
-        FrameManager = std::make_unique<TFrameManager>(*m_dataModule);
-        ResourceManager = std::make_unique<TResourceManager>(m_db.Folder() + QStringLiteral("/Config.ini"));
         for (const TBooking& booking : kBookings) {
             TReservation reservation;
             reservation.SetFirstName(QString::fromLatin1(booking.Name));
@@ -55,25 +54,19 @@ public:
             reservation.SetCheckInDate(QString::fromLatin1(booking.CheckIn));
             reservation.SetCheckOutDate(QString::fromLatin1(booking.CheckOut));
             reservation.SetStatus(booking.Status);
-            FrameManager->SaveReservation(reservation);
+            THotel(*FrameManager).Save(reservation, {}, QString());
             m_ids[booking.Name] = reservation.ID();
         }
-        const TService breakfast = Service("Breakfast", "Food", 10);
-        const TService laundry = Service("Laundry", "Cleaning", 5);
-        const TService parking = Service("Parking", "Car", 10);
+        THotel hotel(*FrameManager);
+        const TService breakfast = hotel.Service(QStringLiteral("Breakfast"), 10, QStringLiteral("Food"));
+        const TService laundry = hotel.Service(QStringLiteral("Laundry"), 5, QStringLiteral("Cleaning"));
+        const TService parking = hotel.Service(QStringLiteral("Parking"), 10, QStringLiteral("Car"));
         Lines("ten", {{&breakfast, 2, "2024-05-11"}, {&laundry, 1, "2024-05-12"}, {&laundry, 4, "2024-06-01"}});
         Lines("cancelled", {{&breakfast, 1, "2024-05-12"}});
         Lines("deleted", {{&parking, 4, "2024-05-05"}});
         FrameManager->DeleteReservation(m_ids["deleted"]);
         FrameManager->DeleteService(parking.ID());
     }
-    ~TReportSession()
-    {
-        ResourceManager.reset();
-        FrameManager.reset();
-        m_dataModule.reset();
-    }
-
 private:
     struct TLine
     {
@@ -81,16 +74,6 @@ private:
         int Quantity;
         const char* Time;
     };
-
-    static TService Service(const char* name, const char* type, double rate)
-    {
-        TService service;
-        service.SetName(QString::fromLatin1(name));
-        service.SetServiceType(QString::fromLatin1(type));
-        service.SetRate(rate);
-        FrameManager->SaveService(service);
-        return service;
-    }
 
     void Lines(const char* reservation, std::initializer_list<TLine> lines)
     {
@@ -100,8 +83,6 @@ private:
         FrameManager->SaveReservationServices(list, m_ids[reservation]);
     }
 
-    TTestDatabase m_db;
-    std::unique_ptr<TMainDataModule> m_dataModule;
     std::map<std::string, QString> m_ids;
 };
 
@@ -184,13 +165,12 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(QString, footer);
         TReportSession session;
-        auto section = TSectionBaseForm::Create<TLeadTimeReportSectionForm>();
-        QAbstractItemModelTester tester(section->Grid()->DataSource());
+        TOpenSection<TLeadTimeReportSectionForm> section;
         QCOMPARE(section->Grid()->RecordCount(), 0); // nothing until searched
 
         section->cbbDateField->setCurrentIndex(dateField);
         SetPeriod(*section, from, to);
-        section->SearchAction->trigger();
+        section->SearchAction()->trigger();
 
         QStringList shown = GridRows(*section->Grid(), {1, 2});
         // Ties keep the engine's order: the counts never rise down the grid,
@@ -239,11 +219,10 @@ private slots:
         QFETCH(QString, quantityFooter);
         QFETCH(QString, totalFooter);
         TReportSession session;
-        auto section = TSectionBaseForm::Create<TServiceReservationReportSectionForm>();
-        QAbstractItemModelTester tester(section->Grid()->DataSource());
+        TOpenSection<TServiceReservationReportSectionForm> section;
 
         SetPeriod(*section, from, to);
-        section->SearchAction->trigger();
+        section->SearchAction()->trigger();
 
         QStringList values;
         for (int i = 0; i < section->Rows().Count(); ++i)

@@ -2,9 +2,11 @@
 // database: numbering, dates, money, the rooms a picker offers, and a save
 // refused because a room was taken meanwhile.
 
+#include "core/Clock.h"
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
 #include "DialogDriver.h"
+#include "HotelFixture.h"
 #include "ProgramSession.h"
 #include "records/ReservationDSClasses.h"
 #include "records/RoomDSClasses.h"
@@ -59,7 +61,7 @@ void PickFirst(QDialog& picker)
 
 QDate Today()
 {
-    return QDate::currentDate();
+    return ClockToday();
 }
 
 // A session with the money formats and column widths of a Config.ini in the
@@ -69,19 +71,9 @@ class TSession : public TProgramSession
 public:
     TSession() : TProgramSession(false)
     {
-        TRoomType type;
-        type.SetName(QStringLiteral("Double"));
-        type.SetRate(50);
-        FrameManager->SaveRoomType(type);
-        for (const char* name : {"101", "102", "103", "104"}) {
-            TRoom room;
-            room.SetName(QLatin1String(name));
-            room.SetRoomTypeID(type.ID());
-            room.SetRoomType(type.Name());
-            room.SetRate(type.Rate());
-            FrameManager->SaveRoom(room);
-            Rooms.insert(room.Name(), room);
-        }
+        const TRoomType doubleRoom = Hotel.RoomType(QStringLiteral("Double"), 50);
+        for (const char* name : {"101", "102", "103", "104"})
+            Rooms.insert(QLatin1String(name), Hotel.Room(QLatin1String(name), doubleRoom));
     }
 
     std::unique_ptr<TReservationRoomGuest> Line(const char* room, double rate)
@@ -95,18 +87,10 @@ public:
     TReservation Book(const QStringList& rooms, const QDate& checkIn, const QDate& checkOut,
                       int status = StatusPending)
     {
-        TReservation reservation;
-        reservation.SetCode(QStringLiteral("R%1").arg(++m_booked));
-        reservation.SetStatus(status);
-        reservation.SetCheckInDate(tmStr::DateToSqlText(checkIn));
-        reservation.SetCheckOutDate(tmStr::DateToSqlText(checkOut));
-        reservation.SetBookTime(tmStr::DateToSqlText(Today()));
-        FrameManager->SaveReservation(reservation);
-        TReservationRoomGuestList lines;
+        QList<TRoom> booked;
         for (const QString& room : rooms)
-            lines.Add(Line(qPrintable(room), 50));
-        FrameManager->SaveReservationRoomGuests(lines, reservation);
-        return reservation;
+            booked << Rooms.value(room);
+        return Hotel.Book(booked, checkIn, checkOut, status, QStringLiteral("No Name"), Today());
     }
 
     int Count(const char* table)
@@ -128,11 +112,11 @@ public:
         return editor;
     }
 
+    THotel Hotel{*FrameManager};
     QMap<QString, TRoom> Rooms;
 
 private:
     std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
-    int m_booked = 0;
 };
 
 } // namespace
@@ -142,6 +126,7 @@ class TestReservationEdit : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { SetClockForTesting(QDateTime()); }
     void initTestCase() { KAVREL_SKIP_WITHOUT_SERVER(); }
 
     void roomPicker_offersFreeRoomsNotOnLines_data();
@@ -268,13 +253,8 @@ void TestReservationEdit::roomGuestEditor_pickSetsRoomAndRateAndOKGivesFreshID()
 void TestReservationEdit::serviceEditor_totalFollowsRateAndQuantity()
 {
     TSession session;
-    for (const auto& [name, rate] : {std::pair{"Breakfast", 12.5}, std::pair{"Parking", 7.0}}) {
-        TService service;
-        service.SetName(QLatin1String(name));
-        service.SetServiceType(QStringLiteral("Food"));
-        service.SetRate(rate);
-        FrameManager->SaveService(service);
-    }
+    session.Hotel.Service(QStringLiteral("Breakfast"), 12.5, QStringLiteral("Food"));
+    session.Hotel.Service(QStringLiteral("Parking"), 7.0, QStringLiteral("Food"));
     TReservationService line;
     TReservationServiceEditForm editor;
     editor.InitDialog(line);
@@ -311,7 +291,10 @@ void TestReservationEdit::serviceEditor_totalFollowsRateAndQuantity()
 void TestReservationEdit::editor_numbersNewReservationsAndCancelWritesNothing()
 {
     TSession session;
-    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    // The program's clock, not the system's, gives the day of the code and the dates.
+    SetClockForTesting(QDateTime(QDate(2031, 7, 4), QTime(23, 10)));
+    const QString day = QStringLiteral("20310704");
+    QCOMPARE(Today(), QDate(2031, 7, 4));
     QStringList codes;
     for (int i = 0; i < 3; ++i) {
         TReservation reservation;
@@ -337,10 +320,7 @@ void TestReservationEdit::editor_numbersNewReservationsAndCancelWritesNothing()
 void TestReservationEdit::editor_workedMoneyExampleIsSavedInOneGo()
 {
     TSession session;
-    TService breakfast;
-    breakfast.SetName(QStringLiteral("Breakfast"));
-    breakfast.SetRate(15);
-    FrameManager->SaveService(breakfast);
+    session.Hotel.Service(QStringLiteral("Breakfast"), 15);
 
     TReservation reservation;
     reservation.SetCheckInDate(tmStr::DateToSqlText(Today().addDays(1)));

@@ -1,14 +1,16 @@
 // The reservations section on a fresh database: the period shown, footer
 // summaries, the questions before the first reservation, rights and delete.
 
+#include "core/Clock.h"
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
 #include "DialogDriver.h"
+#include "HotelFixture.h"
+#include "ListenerLog.h"
+#include "OpenSection.h"
 #include "ProgramSession.h"
 #include "records/ReservationDSClasses.h"
 #include "records/ReservationServiceDSClasses.h"
-#include "records/RoomListenerClasses.h"
-#include "records/RoomTypeListenerClasses.h"
 #include "records/ServiceDSClasses.h"
 #include "reservations/ReservationSectionFrm.h"
 #include "setup/AdminSectionFrm.h"
@@ -19,7 +21,6 @@
 #include "widgets/grid/DataGrid.h"
 #include "widgets/ResourceManagerClasses.h"
 
-#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QComboBox>
 #include <QTest>
@@ -29,13 +30,13 @@ namespace {
 
 QDate Today()
 {
-    return QDate::currentDate();
+    return ClockToday();
 }
 
 class TSession : public TProgramSession
 {
 public:
-
+    // A reservation holding no room, booked on the day given.
     QString Book(const QString& code, const QDate& bookTime, double finalTotal, int status = StatusPending)
     {
         TReservation reservation;
@@ -45,35 +46,11 @@ public:
         reservation.SetCheckInDate(tmStr::DateToSqlText(Today().addDays(7)));
         reservation.SetCheckOutDate(tmStr::DateToSqlText(Today().addDays(8)));
         reservation.SetFinalTotal(finalTotal);
-        FrameManager->SaveReservation(reservation);
+        THotel(*FrameManager).Save(reservation, {}, QString());
         return reservation.ID();
     }
 
-    std::unique_ptr<TReservationSectionForm> Open()
-    {
-        auto section = TSectionBaseForm::Create<TReservationSectionForm>();
-        m_tester = std::make_unique<QAbstractItemModelTester>(
-            section->Grid()->DataSource(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        section->resize(900, 600);
-        section->show();
-        section->RefreshSection();
-        return section;
-    }
-
-private:
-    std::unique_ptr<QAbstractItemModelTester> m_tester;
-};
-
-class TListenerLog : public IRoomTypeListener, public IRoomListener
-{
-public:
-    TListenerLog(QStringList& log, QString name) : m_log(log), m_name(std::move(name)) {}
-    void NotifyAddRoomType() override { m_log << m_name + QStringLiteral(" room type"); }
-    void NotifyAddRoom() override { m_log << m_name + QStringLiteral(" room"); }
-
-private:
-    QStringList& m_log;
-    QString m_name;
+    static TOpenSection<TReservationSectionForm> Open() { return TOpenSection<TReservationSectionForm>(); }
 };
 
 bool Enabled(const QObject& section, const char* action)
@@ -136,16 +113,13 @@ void TestReservationSection::add_asksAboutSetUpFirst()
     QFETCH(bool, editorOpened);
     TSession session;
     auto section = session.Open();
-    QStringList log;
-    TListenerLog main(log, QStringLiteral("main"));
-    TListenerLog target(log, QStringLiteral("section"));
-    section->SetRoomTypeListeners(&main, &target);
-    section->SetRoomListeners(&main, &target);
+    TListenerLog log;
+    log.Attach(*section, QStringLiteral("main"), QStringLiteral("section"));
 
     TMessageRecorder questions(answer);
     TModalDriver editor(QStringLiteral("ReservationEditForm"), [](QDialog& dialog) { dialog.reject(); });
     section->AddRecord();
-    QCOMPARE(log, calls);
+    QCOMPARE(log.Entries, calls);
     QCOMPARE(editor.Ran(), editorOpened);
     const QStringList asked = questions.Texts(EMessageKind::Question);
     QCOMPARE(asked.size(), answer ? 1 : 2);
@@ -159,7 +133,7 @@ void TestReservationSection::rights_deleteOnlyForRoleOne()
     session.Book(QStringLiteral("A"), Today(), 10);
     auto section = session.Open();
     QVERIFY(Enabled(*section, "DeleteAction"));
-    FrameManager->CurrentUser().SetRoleID(0);
+    FrameManager->CurrentUser().SetRoleID(RoleMaintainer + 1); // any other role
     section->RefreshSection();
     QVERIFY(Enabled(*section, "EditAction"));
     QVERIFY(Enabled(*section, "AddAction"));

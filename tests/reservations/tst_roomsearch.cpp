@@ -1,15 +1,17 @@
 // The room search centre on a fresh database: day columns reused and hidden,
 // captions, and new reservations started from a block of chart cells.
 
+#include "core/Clock.h"
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
 #include "DialogDriver.h"
+#include "HotelFixture.h"
+#include "ListenerLog.h"
+#include "OpenSection.h"
 #include "ProgramSession.h"
 #include "records/ReservationDSClasses.h"
 #include "records/RoomDSClasses.h"
-#include "records/RoomListenerClasses.h"
 #include "records/RoomTypeDSClasses.h"
-#include "records/RoomTypeListenerClasses.h"
 #include "reservations/ReservationEditFrm.h"
 #include "reservations/RoomSearchSectionFrm.h"
 #include "setup/AdminSectionFrm.h"
@@ -25,13 +27,14 @@
 #include "widgets/ResourceManagerClasses.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 
@@ -39,54 +42,27 @@ namespace {
 
 QDate Today()
 {
-    return QDate::currentDate();
+    return ClockToday();
 }
 
 class TSession : public TProgramSession
 {
 public:
+    // Rooms 101 to 103 of one type.
     TSession()
     {
-        TRoomType type;
-        type.SetName(QStringLiteral("Single"));
-        type.SetRate(40);
-        FrameManager->SaveRoomType(type);
-        for (const char* name : {"101", "102", "103"}) {
-            TRoom room;
-            room.SetName(QLatin1String(name));
-            room.SetRoomTypeID(type.ID());
-            room.SetRoomType(type.Name());
-            room.SetRate(type.Rate());
-            FrameManager->SaveRoom(room);
-            Rooms << room;
-        }
+        const TRoomType single = Hotel.RoomType(QStringLiteral("Single"), 40);
+        for (const char* name : {"101", "102", "103"})
+            Rooms << Hotel.Room(QLatin1String(name), single);
     }
 
     // Room 102 held by a guest for tomorrow night.
     TReservation BookSecondRoomTomorrow(int status = StatusPending)
     {
-        TReservation reservation;
-        reservation.SetCode(QStringLiteral("R1"));
-        reservation.SetStatus(status);
-        reservation.SetCheckInDate(tmStr::DateToSqlText(Today().addDays(1)));
-        reservation.SetCheckOutDate(tmStr::DateToSqlText(Today().addDays(2)));
-        FrameManager->SaveReservation(reservation);
-        TReservationRoomGuestList lines;
-        lines.Add(NewRoomGuestLine(Rooms[1], QStringLiteral("Ann")));
-        FrameManager->SaveReservationRoomGuests(lines, reservation);
-        return reservation;
+        return Hotel.Book({Rooms[1]}, Today().addDays(1), Today().addDays(2), status, QStringLiteral("Ann"));
     }
 
-    std::unique_ptr<TRoomSearchSectionForm> Open()
-    {
-        auto section = TSectionBaseForm::Create<TRoomSearchSectionForm>();
-        m_tester = std::make_unique<QAbstractItemModelTester>(
-            section->Grid()->DataSource(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        section->resize(900, 600);
-        section->show();
-        section->RefreshSection();
-        return section;
-    }
+    static TOpenSection<TRoomSearchSectionForm> Open() { return TOpenSection<TRoomSearchSectionForm>(); }
 
     // Another front desk on the same database books a room for tomorrow night.
     TReservation BookFromOtherDesk(int room, const QString& guest)
@@ -95,22 +71,14 @@ public:
             m_otherModule = Db.NewConnection();
             m_otherDesk = std::make_unique<TFrameManager>(*m_otherModule);
         }
-        TReservation reservation;
-        reservation.SetStatus(StatusConfirmed);
-        reservation.SetCheckInDate(tmStr::DateToSqlText(Today().addDays(1)));
-        reservation.SetCheckOutDate(tmStr::DateToSqlText(Today().addDays(2)));
-        TReservationRoomGuestList lines;
-        lines.Add(NewRoomGuestLine(Rooms[room], guest));
-        TReservationServiceList services;
-        m_otherDesk->SaveReservationWithLines(reservation, lines, services);
-        return reservation;
+        return THotel(*m_otherDesk).Book({Rooms[room]}, Today().addDays(1), Today().addDays(2), StatusConfirmed, guest);
     }
     TFrameManager& OtherDesk() { return *m_otherDesk; }
 
+    THotel Hotel{*FrameManager};
     QList<TRoom> Rooms;
 
 private:
-    std::unique_ptr<QAbstractItemModelTester> m_tester;
     std::unique_ptr<TMainDataModule> m_otherModule;
     std::unique_ptr<TFrameManager> m_otherDesk;
 };
@@ -366,8 +334,13 @@ void TestRoomSearch::changesElsewhere_otherDesksBookingsShowWithinTwoSeconds()
     auto* dialog = new QDialog(form.get());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+    // The notice of the delete arrives and its refresh comes due while the
+    // dialog is open: the refresh waits, the timer armed again.
+    auto* refresh = Child<QTimer>(*form, "ChangesElsewhereTimer");
+    QSignalSpy due(refresh, &QTimer::timeout);
     session.OtherDesk().DeleteReservation(booked.ID());
-    QTest::qWait(1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!due.isEmpty(), 2000);
+    QVERIFY(refresh->isActive());
     QCOMPARE(model->index(2, 2).data().toString(), QStringLiteral("Bob"));
     dialog->reject();
     QTRY_COMPARE_WITH_TIMEOUT(model->index(2, 2).data().toString(), QString(), 2000);
@@ -375,19 +348,6 @@ void TestRoomSearch::changesElsewhere_otherDesksBookingsShowWithinTwoSeconds()
     TMessageRecorder yes(true);
     form.reset();
 }
-
-// Records the listener calls in order.
-class TListenerLog : public IRoomTypeListener, public IRoomListener
-{
-public:
-    TListenerLog(QStringList& log, QString name) : m_log(log), m_name(std::move(name)) {}
-    void NotifyAddRoomType() override { m_log << m_name + QStringLiteral(" room type"); }
-    void NotifyAddRoom() override { m_log << m_name + QStringLiteral(" room"); }
-
-private:
-    QStringList& m_log;
-    QString m_name;
-};
 
 void TestRoomSearch::newReservation_asksAboutSetUpWithoutRooms_data()
 {
@@ -419,16 +379,13 @@ void TestRoomSearch::newReservation_asksAboutSetUpWithoutRooms()
     if (!roomTypeExists)
         FrameManager->DeleteRoomType(session.Rooms.first().RoomTypeID());
     auto section = session.Open();
-    QStringList log;
-    TListenerLog main(log, QStringLiteral("main"));
-    TListenerLog target(log, QStringLiteral("section"));
-    section->SetRoomTypeListeners(&main, &target);
-    section->SetRoomListeners(&main, &target);
+    TListenerLog log;
+    log.Attach(*section, QStringLiteral("main"), QStringLiteral("section"));
 
     TMessageRecorder answers(answer);
     const TOpened opened = NewReservation(*section);
     QCOMPARE(answers.Texts(EMessageKind::Question), QStringList{question});
-    QCOMPARE(log, calls);
+    QCOMPARE(log.Entries, calls);
     QCOMPARE(opened.Ran, !answer);
     if (opened.Ran) { // no cell chosen: the editor's own default stay
         QCOMPARE(opened.Rooms, QStringList());

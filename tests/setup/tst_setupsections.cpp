@@ -2,10 +2,13 @@
 // duplicate names, refused deletes, focus after add and delete, the room type
 // question that leads to the Add Room dialog, the lookup lists and passwords.
 
+#include "core/Clock.h"
 #include "core/Md5Utils.h"
 #include "data/FrameManager.h"
 #include "DialogDriver.h"
 #include "HotelFixture.h"
+#include "ListenerLog.h"
+#include "OpenSection.h"
 #include "ProgramSession.h"
 #include "setup/AdminSectionFrm.h"
 #include "setup/PasswordFrm.h"
@@ -84,33 +87,7 @@ public:
         return THotel(*FrameManager).Service(name, rate, type);
     }
 
-    // A section as the main window has it: created, shown, refreshed, its
-    // adapter under a model tester.
-    template <class Section> std::unique_ptr<Section> Open()
-    {
-        auto section = TSectionBaseForm::Create<Section>();
-        m_testers.push_back(std::make_unique<QAbstractItemModelTester>(
-            section->Grid()->DataSource(), QAbstractItemModelTester::FailureReportingMode::QtTest));
-        section->resize(800, 500);
-        section->show();
-        section->RefreshSection();
-        return section;
-    }
-
-private:
-    std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
-};
-
-// Records the listener calls of the room types section.
-class TRoomListenerLog : public IRoomListener
-{
-public:
-    TRoomListenerLog(QStringList& log, QString name) : m_log(log), m_name(std::move(name)) {}
-    void NotifyAddRoom() override { m_log << m_name; }
-
-private:
-    QStringList& m_log;
-    QString m_name;
+    template <class Section> static TOpenSection<Section> Open() { return TOpenSection<Section>(QSize(800, 500)); }
 };
 
 } // namespace
@@ -319,10 +296,8 @@ void TestSetupSections::roomType_addFocusesNewRowAtSortedPlaceAndAsksForRooms()
     session.RoomType(QStringLiteral("Suite"), 200);
     session.RoomType(QStringLiteral("Double"), 80);
     auto section = session.Open<TRoomTypeSectionForm>();
-    QStringList calls;
-    TRoomListenerLog mainWindow(calls, QStringLiteral("main window"));
-    TRoomListenerLog rooms(calls, QStringLiteral("rooms"));
-    section->SetRoomListeners(&mainWindow, &rooms);
+    TListenerLog calls;
+    section->SetRoomListeners(&calls.Listener(QStringLiteral("main window")), &calls.Listener(QStringLiteral("rooms")));
     section->Grid()->SortByColumn(1, Qt::AscendingOrder); // by rate
 
     for (bool answer : {false, true}) {
@@ -342,7 +317,7 @@ void TestSetupSections::roomType_addFocusesNewRowAtSortedPlaceAndAsksForRooms()
         QCOMPARE(recorder.Messages[0].Owner, section.get());
         QCOMPARE(recorder.Messages[0].Text, QStringLiteral("Congrutulations! You have added a room type. \r"
                                                            "Do you want to add some rooms for it now? "));
-        QCOMPARE(calls, answer ? QStringList({"main window", "rooms"}) : QStringList());
+        QCOMPARE(calls.Entries, answer ? QStringList({"main window room", "rooms room"}) : QStringList());
     }
     QCOMPARE(Shown(*section->Grid()), QStringList({"Single", "Twin", "Double", "Family", "Suite"}));
     QVERIFY(section->EditAction->isEnabled());
@@ -529,7 +504,7 @@ void TestSetupSections::room_duplicateNameAndEditorFilling()
     TRoom room = session.Room(QStringLiteral("101"), type);
     room.SetPhone(QStringLiteral("4101"));
     room.SetRoomSize(QStringLiteral("20 m2"));
-    room.SetStatus(1);
+    room.SetStatus(RoomUnavailable);
     room.SetDescription(QStringLiteral("Sea view"));
     FrameManager->SaveRoom(room);
     session.Room(QStringLiteral("102"), type);
@@ -580,7 +555,7 @@ void TestSetupSections::room_deleteRefusedWhileReserved()
     const TRoomType type = session.RoomType(QStringLiteral("Double"), 80);
     const TRoom booked = session.Room(QStringLiteral("101"), type);
     session.Room(QStringLiteral("102"), type);
-    const QDate day = QDate::currentDate().addDays(3);
+    const QDate day = ClockToday().addDays(3);
     FrameManager->AddRoomOccupation(booked.ID(), QStringLiteral("{RES}"), QDateTime(day, QTime()),
                                     QDateTime(day.addDays(2), QTime()), QStringLiteral("Guest"), 80);
     auto section = session.Open<TRoomSectionForm>();

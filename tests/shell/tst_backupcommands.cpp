@@ -21,7 +21,7 @@ namespace {
 void AddLookup(TFrameManager& manager, const QString& name)
 {
     TLookup lookup;
-    lookup.SetLookupID(1);
+    lookup.SetLookupID(LookupServiceType);
     lookup.SetName(name);
     manager.SaveLookup(lookup);
 }
@@ -331,7 +331,7 @@ private slots:
         const QString backup = db.Folder() + QStringLiteral("/server.bak");
         QVERIFY(BackupDatabaseTo(&owner, db.Settings(), backup));
         TLookup later;
-        later.SetLookupID(1);
+        later.SetLookupID(LookupServiceType);
         later.SetName(QStringLiteral("Saved after the backup"));
         db.Manager().SaveLookup(later);
         const QString lookups = QStringLiteral("Select Count(*) From Lookup Where IsDelete = 0");

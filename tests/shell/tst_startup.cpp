@@ -165,13 +165,13 @@ void TestStartup::login_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("storedPassword");
     QTest::addColumn<QString>("typedPassword");
-    QTest::newRow("never changed: empty password") << "Admin" << 1 << ""
+    QTest::newRow("never changed: empty password") << "Admin" << int(UserAvailable) << ""
                                                    << "";
-    QTest::newRow("password with a quote") << "Admin" << 1 << "it's \"mine\""
+    QTest::newRow("password with a quote") << "Admin" << int(UserAvailable) << "it's \"mine\""
                                            << "it's \"mine\"";
     QTest::newRow("non-ASCII password")
-        << "Admin" << 1 << QString::fromUtf8("Grüße") << QString::fromUtf8("Grüße");
-    QTest::newRow("user with Status 0") << "Night Clerk" << 0 << ""
+        << "Admin" << int(UserAvailable) << QString::fromUtf8("Grüße") << QString::fromUtf8("Grüße");
+    QTest::newRow("user not available") << "Night Clerk" << int(UserUnavailable) << ""
                                         << "";
 }
 
@@ -260,7 +260,7 @@ void TestStartup::loginList_showsLiveUsersInOrder()
     for (const char* name : {"Zoe", "Bert"}) {
         TSysUser user;
         user.SetName(QString::fromLatin1(name));
-        user.SetStatus(1);
+        user.SetStatus(UserAvailable);
         user.SetPassword(MD5Hex(QString()));
         db.Manager().SaveUser(user);
     }
