@@ -106,6 +106,12 @@ QString TPostgresDialect::DayDifference(const QString& from, const QString& to) 
     return QStringLiteral("(Cast(%2 As Date) - Cast(%1 As Date))").arg(from, to);
 }
 
+QString TPostgresDialect::DayNumber(const QString& moment) const
+{
+    // 2451545 is the day number of 1 January 2000.
+    return QStringLiteral("(Cast(%1 As Date) - Date '2000-01-01' + 2451545)").arg(moment);
+}
+
 QString TPostgresDialect::BeginTransactionStatement() const
 {
     return QStringLiteral("Begin");

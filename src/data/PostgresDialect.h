@@ -19,6 +19,7 @@ public:
     QString TextLike(const QString& column) const override;
     QString TextOrder(const QString& column) const override;
     QString DayDifference(const QString& from, const QString& to) const override;
+    QString DayNumber(const QString& moment) const override;
     QString BeginTransactionStatement() const override;
     QString BeginSnapshotStatement() const override;
     bool IsUniqueViolation(const QSqlError& error) const override;
