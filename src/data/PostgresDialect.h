@@ -28,4 +28,8 @@ public:
     bool IsBusy(const QSqlError& error) const override;
     QString ColumnType(EColumnKind kind) const override;
     QString ChangeNoticeStatement() const override;
+    // Through libpq on Qt's own connection (PQexecParams, the whole result at
+    // once): Qt's driver takes the rows one result at a time.
+    std::unique_ptr<TRowReader> OpenFastRows(const QSqlDatabase& db, const QString& statement,
+                                             const QVariantList& values, QSqlError* error) const override;
 };

@@ -3,14 +3,18 @@
 // through Qt SQL, on stored values the program writes and on the odd ones it
 // may meet.
 
+#include "core/DatabaseError.h"
 #include "core/tmStr.h"
 #include "data/RowReader.h"
 #include "HotelFixture.h"
 #include "TestDatabase.h"
 
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QtTest>
 #include <functional>
+#include <libpq-fe.h>
+#include <poll.h>
 
 namespace {
 
@@ -132,28 +136,32 @@ class TFastReadsTest : public QObject
 
 private Q_SLOTS:
     void initTestCase() { KAVREL_SKIP_WITHOUT_SERVER(); }
-    void theEmbeddedEngineReadsItsOwnRows();
+    void theEngineReadsItsOwnRows();
     void bothWaysReadTheSameRecords_data();
     void bothWaysReadTheSameRecords();
+    void aNoticeThatCameWithTheRowsIsStillHeard();
 };
 
 // Otherwise the comparison below would hold Qt SQL's way against itself.
-void TFastReadsTest::theEmbeddedEngineReadsItsOwnRows()
+void TFastReadsTest::theEngineReadsItsOwnRows()
 {
-    if (TestOnPostgres())
-        QSKIP("the server engine reads through Qt SQL");
     TTestDatabase db;
+    const TSqlDialect& dialect = db.DataModule().Dialect();
     QSqlError error;
-    const std::unique_ptr<TRowReader> rows = db.DataModule().Dialect().OpenFastRows(
-        db.DataModule().Database(), QStringLiteral("Select Name From SysUser Where ID <> ?"), {QStringLiteral("x")}, &error);
+    const std::unique_ptr<TRowReader> rows = dialect.OpenFastRows(
+        db.DataModule().Database(), QStringLiteral("Select Name, RoleID From SysUser Where ID <> ?"),
+        {QStringLiteral("x")}, &error);
     QVERIFY(rows);
     QVERIFY(!error.isValid());
     QVERIFY(rows->Next());
     QCOMPARE(rows->Text(0), QStringLiteral("Admin"));
+    QCOMPARE(rows->Int(1, "RoleID"), 1);
+    QVERIFY(!rows->Next());
     // A statement the engine refuses says why, as Qt SQL's way would.
-    QVERIFY(!db.DataModule().Dialect().OpenFastRows(db.DataModule().Database(),
-                                                    QStringLiteral("Select Nobody From Nowhere"), {}, &error));
-    QVERIFY2(error.databaseText().contains(QLatin1String("Nowhere")), qPrintable(error.text()));
+    QVERIFY(!dialect.OpenFastRows(db.DataModule().Database(), QStringLiteral("Select Nobody From Nowhere"), {},
+                                  &error));
+    QVERIFY2(error.databaseText().contains(QLatin1String("nowhere"), Qt::CaseInsensitive), qPrintable(error.text()));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, db.DataModule().OpenRows(QStringLiteral("Select Nobody From Nowhere")));
 }
 
 void TFastReadsTest::bothWaysReadTheSameRecords_data()
@@ -273,6 +281,33 @@ void TFastReadsTest::bothWaysReadTheSameRecords()
         QVERIFY2(!AnyLineMatches(chart, absent), qPrintable(chart.join(QLatin1Char('\n'))));
         QVERIFY2(!AnyLineMatches(reservations, absent), qPrintable(reservations.join(QLatin1Char('\n'))));
     }
+}
+
+// Another desk's notice that reaches the socket just before a read is taken
+// in by libpq with the rows, where Qt's driver, watching the socket, does not
+// look for it: the read hands it on.
+void TFastReadsTest::aNoticeThatCameWithTheRowsIsStillHeard()
+{
+    if (!TestOnPostgres())
+        QSKIP("an embedded database has no other desks' notices");
+    TFixture f;
+    auto listeningDesk = f.db.NewConnection();
+    TFrameManager listener(*listeningDesk);
+    QStringList heard;
+    QVERIFY(listener.ListenForReservationChanges([&](const QString& id) { heard << id; }));
+    // Whatever the driver set out to look at after its own statements is looked at now.
+    QCoreApplication::processEvents();
+
+    const TReservation booked = f.hotel.Book({f.r101}, QDate(2024, 5, 20), QDate(2024, 5, 21));
+    // The notice on the listener's socket, and no event loop run since.
+    const QVariant handle = listeningDesk->Database().driver()->handle();
+    pollfd socket{PQsocket(*static_cast<PGconn* const*>(handle.constData())), POLLIN, 0};
+    QCOMPARE(poll(&socket, 1, 5000), 1);
+
+    TReservationList list;
+    listener.GetReservations(list, QDate(2024, 4, 1), kLast);
+    QCOMPARE(list.Count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(heard, QStringList{booked.ID()}, 2000);
 }
 
 QTEST_GUILESS_MAIN(TFastReadsTest)
