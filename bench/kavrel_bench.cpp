@@ -49,9 +49,12 @@ struct TResult
     double Min = 0, Median = 0, Max = 0; // milliseconds
     QString Baseline;                     // name of the result this one is compared with
     int Rows = 0;                         // rows read, shown or written, where that is the point
+    bool Commits = false;                 // waits for the engine's durable commit
 };
 
 std::vector<TResult> g_results;
+// Per engine, the settings that decide what a commit waits for.
+QJsonObject g_durability;
 int g_runs = 5;
 QString g_only; // --only: time just the operations whose names hold this text
 
@@ -340,6 +343,27 @@ void TimeExports(const QString& hotel, const QString& folder)
     grid->SetDataSource(nullptr);
 }
 
+// What a commit waits for on this connection: SQLite's journal and sync
+// level, the server's fsync and commit settings (a throw-away server started
+// without them flatters every write figure).
+void RecordDurability(TFrameManager& m, const QString& engine)
+{
+    const bool sqlite = engine == QLatin1String("SQLite");
+    const QStringList statements = sqlite ? QStringList{QStringLiteral("PRAGMA journal_mode"),
+                                                        QStringLiteral("PRAGMA synchronous")}
+                                          : QStringList{QStringLiteral("Show fsync"),
+                                                        QStringLiteral("Show synchronous_commit"),
+                                                        QStringLiteral("Show full_page_writes")};
+    QJsonObject settings;
+    for (const QString& statement : statements) {
+        QSqlQuery query = m.OpenQuery(statement);
+        const QString value = query.next() ? query.value(0).toString() : QString();
+        settings.insert(statement.section(QLatin1Char(' '), 1), value);
+        std::printf("  %-44s %s\n", qPrintable(statement), qPrintable(value));
+    }
+    g_durability.insert(engine, settings);
+}
+
 void RunSuite(const QString& hotel, const TConnectionSettings& settings, const QString& configFile)
 {
     const bool sqlite = settings.Engine == TConnectionSettings::EEngine::SQLite;
@@ -347,6 +371,7 @@ void RunSuite(const QString& hotel, const TConnectionSettings& settings, const Q
     std::printf("\n%s on %s (%s)\n", qPrintable(hotel), qPrintable(engine), qPrintable(settings.Describe()));
     TBenchSession session(settings, configFile);
     TFrameManager& m = session.Manager();
+    RecordDurability(m, engine);
     std::unique_ptr<TRawFloor> raw;
     if (sqlite)
         raw = std::make_unique<TRawSqlite>(settings.DatabaseFile.toStdString());
@@ -470,16 +495,19 @@ void RunSuite(const QString& hotel, const TConnectionSettings& settings, const Q
     QString savedId;
     Time(hotel, engine, QStringLiteral("Editor save: 3 rooms x 3 nights + 2 services"),
          [&] { EditorSave(m, allRooms, services, &savedId); }, [&] { m.DeleteReservation(savedId); });
+    g_results.back().Commits = true;
     if (raw) {
         const QString mine = g_results.back().Name;
         Time(hotel, engine, QStringLiteral("  floor: the same writes by hand"),
              [&] { RawEditorSave(*raw, sqlite, allRooms, services); }, [&] { RawEditorCleanup(*raw); });
         g_results.back().Baseline = mine;
+        g_results.back().Commits = true;
     }
     Time(hotel, engine, QStringLiteral("IncNameCount x100"), [&] {
         for (int i = 0; i < 100; ++i)
             m.IncNameCount(QStringLiteral("Bench"));
     });
+    g_results.back().Commits = true;
 }
 
 // Loads a hotel already generated into an embedded database onto a server
@@ -694,13 +722,15 @@ int main(int argc, char* argv[])
                                 {QStringLiteral("median_ms"), r.Median},
                                 {QStringLiteral("max_ms"), r.Max},
                                 {QStringLiteral("ours_over_baseline"), ratio},
-                                {QStringLiteral("rows"), r.Rows}});
+                                {QStringLiteral("rows"), r.Rows},
+                                {QStringLiteral("commits"), r.Commits}});
     }
     std::printf("ratio = our median / this baseline's median (below 1: ours is faster)\n");
     QFile out(parser.value(json));
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         out.write(QJsonDocument(QJsonObject{{QStringLiteral("runs"), g_runs},
                                             {QStringLiteral("date"), QDate::currentDate().toString(Qt::ISODate)},
+                                            {QStringLiteral("durability"), g_durability},
                                             {QStringLiteral("results"), rows}})
                       .toJson());
         std::printf("Results written to %s\n", qPrintable(parser.value(json)));
