@@ -1,13 +1,14 @@
 #pragma once
 
+#include "RawFloor.h"
+
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-// The floor the benchmarks measure against: hand-written statements through
-// the sqlite3 C API, results read into plain arrays.
-class TRawSqlite
+// The floor on the embedded engine: the sqlite3 C API on a connection of its own.
+class TRawSqlite final : public TRawFloor
 {
 public:
     explicit TRawSqlite(const std::string& file)
@@ -16,13 +17,12 @@ public:
             throw std::runtime_error("cannot open " + file);
         sqlite3_busy_timeout(m_db, 5000);
     }
-    ~TRawSqlite() { sqlite3_close(m_db); }
+    ~TRawSqlite() override { sqlite3_close(m_db); }
     TRawSqlite(const TRawSqlite&) = delete;
     TRawSqlite& operator=(const TRawSqlite&) = delete;
 
-    // Runs a statement with text parameters; every column of every row is
-    // appended to `out` as text. Returns the number of rows.
-    size_t Query(const char* sql, const std::vector<std::string>& params, std::vector<std::string>* out = nullptr)
+    size_t Query(const char* sql, const std::vector<std::string>& params,
+                 std::vector<std::string>* out = nullptr) override
     {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK)
@@ -47,7 +47,7 @@ public:
         return rows;
     }
 
-    void Exec(const char* sql)
+    void Exec(const char* sql) override
     {
         char* error = nullptr;
         if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {

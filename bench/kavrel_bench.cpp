@@ -11,6 +11,7 @@
 #include "data/FrameManager.h"
 #include "data/MainDataModule.h"
 #include "HotelGenerator.h"
+#include "RawPostgres.h"
 #include "RawSqlite.h"
 #include "reservations/ReservationSectionFrm.h"
 #include "widgets/AppGlobals.h"
@@ -49,17 +50,24 @@ struct TResult
     double Min = 0, Median = 0, Max = 0; // milliseconds
     QString Baseline;                     // name of the result this one is compared with
     int Rows = 0;                         // rows read, shown or written, where that is the point
+    bool Commits = false;                 // waits for the engine's durable commit
 };
 
 std::vector<TResult> g_results;
+// Per engine, the settings that decide what a commit waits for.
+QJsonObject g_durability;
 int g_runs = 5;
+QString g_only; // --only: time just the operations whose names hold this text
 
 // Runs `work` g_runs times (after one warm-up run); `reset` runs untimed after each.
 TResult& Time(const QString& hotel, const QString& engine, const QString& name, const std::function<void()>& work,
               const std::function<void()>& reset = {})
 {
     std::vector<double> times;
-    for (int run = 0; run <= g_runs; ++run) {
+    const int runs = g_only.isEmpty() || name.contains(g_only) ? g_runs : -1;
+    if (runs < 0)
+        times.push_back(0.0);
+    for (int run = 0; run <= runs; ++run) {
         QElapsedTimer timer;
         timer.start();
         work();
@@ -153,11 +161,11 @@ void EditorSave(TFrameManager& m, const TRoomList& rooms, const TServiceList& se
 
 // The same reads and writes by hand: look up, insert header, replace lines
 // and occupation, replace service lines, in one transaction.
-void RawEditorSave(TRawSqlite& raw, const TRoomList& rooms, const TServiceList& services)
+void RawEditorSave(TRawFloor& raw, bool sqlite, const TRoomList& rooms, const TServiceList& services)
 {
     const QDate checkIn = ClockToday().addDays(500);
     const std::string id = "{RAW-BENCH}";
-    raw.Exec("Begin Immediate");
+    raw.Exec(sqlite ? "Begin Immediate" : "Begin");
     raw.Query("Update Reservation Set Code = ? Where IsDelete = 0 And ID = ?", {"RAW", id});
     std::vector<std::string> header{id, "RAW", "1", Sql(checkIn).toStdString(), Sql(checkIn.addDays(3)).toStdString()};
     raw.Query("Insert Into Reservation(ID, Code, Status, CheckInDate, CheckOutDate, DayNum, RoomNum, AdultNum, ChildNum, "
@@ -196,7 +204,7 @@ void RawEditorSave(TRawSqlite& raw, const TRoomList& rooms, const TServiceList& 
     raw.Exec("Commit");
 }
 
-void RawEditorCleanup(TRawSqlite& raw)
+void RawEditorCleanup(TRawFloor& raw)
 {
     raw.Exec("Delete From Reservation Where ID = '{RAW-BENCH}'; "
              "Delete From ReservationRoomGuest Where ReservationID = '{RAW-BENCH}'; "
@@ -336,6 +344,27 @@ void TimeExports(const QString& hotel, const QString& folder)
     grid->SetDataSource(nullptr);
 }
 
+// What a commit waits for on this connection: SQLite's journal and sync
+// level, the server's fsync and commit settings (a throw-away server started
+// without them flatters every write figure).
+void RecordDurability(TFrameManager& m, const QString& engine)
+{
+    const bool sqlite = engine == QLatin1String("SQLite");
+    const QStringList statements = sqlite ? QStringList{QStringLiteral("PRAGMA journal_mode"),
+                                                        QStringLiteral("PRAGMA synchronous")}
+                                          : QStringList{QStringLiteral("Show fsync"),
+                                                        QStringLiteral("Show synchronous_commit"),
+                                                        QStringLiteral("Show full_page_writes")};
+    QJsonObject settings;
+    for (const QString& statement : statements) {
+        QSqlQuery query = m.OpenQuery(statement);
+        const QString value = query.next() ? query.value(0).toString() : QString();
+        settings.insert(statement.section(QLatin1Char(' '), 1), value);
+        std::printf("  %-44s %s\n", qPrintable(statement), qPrintable(value));
+    }
+    g_durability.insert(engine, settings);
+}
+
 void RunSuite(const QString& hotel, const TConnectionSettings& settings, const QString& configFile)
 {
     const bool sqlite = settings.Engine == TConnectionSettings::EEngine::SQLite;
@@ -343,9 +372,17 @@ void RunSuite(const QString& hotel, const TConnectionSettings& settings, const Q
     std::printf("\n%s on %s (%s)\n", qPrintable(hotel), qPrintable(engine), qPrintable(settings.Describe()));
     TBenchSession session(settings, configFile);
     TFrameManager& m = session.Manager();
-    std::unique_ptr<TRawSqlite> raw;
+    RecordDurability(m, engine);
+    std::unique_ptr<TRawFloor> raw;
     if (sqlite)
         raw = std::make_unique<TRawSqlite>(settings.DatabaseFile.toStdString());
+    else
+        raw = std::make_unique<TRawPostgres>(std::vector<std::pair<std::string, std::string>>{
+            {"host", settings.Host.toStdString()},
+            {"port", settings.Port > 0 ? std::to_string(settings.Port) : std::string()},
+            {"dbname", settings.Database.toStdString()},
+            {"user", settings.User.toStdString()},
+            {"password", settings.Password.toStdString()}});
 
     const QDate today = ClockToday();
     TRoomSearchList chart;
@@ -365,7 +402,7 @@ void RunSuite(const QString& hotel, const TConnectionSettings& settings, const Q
         g_results.back().Baseline = mine;
         if (raw) {
             std::vector<std::string> cells;
-            Time(hotel, engine, QStringLiteral("  floor: raw sqlite3 read, %1").arg(QLatin1String(range.Name)), [&] {
+            Time(hotel, engine, QStringLiteral("  floor: raw read through the engine's C library, %1").arg(QLatin1String(range.Name)), [&] {
                 cells.clear();
                 raw->Query("Select ID, Name, RoomTypeID, RoomType, Rate From Room Where IsDelete = 0 Order By Name", {},
                            &cells);
@@ -438,10 +475,14 @@ void RunSuite(const QString& hotel, const TConnectionSettings& settings, const Q
             cells.clear();
             // The best statement we could write by hand: count per pair of
             // times from the covering index, day differences per pair.
-            raw->Query("Select Cast(julianday(date(CheckInDate)) - julianday(date(BookTime)) As Integer), Sum(N) "
-                       "From (Select BookTime, CheckInDate, Count(*) As N From Reservation Where BookTime Between ? "
-                       "And ? And IsDelete = 0 And Status <> ? Group By BookTime, CheckInDate) Group By 1 "
-                       "Order By 2 Desc",
+            raw->Query(sqlite ? "Select Cast(julianday(date(CheckInDate)) - julianday(date(BookTime)) As Integer), "
+                                "Sum(N) From (Select BookTime, CheckInDate, Count(*) As N From Reservation Where "
+                                "BookTime Between ? And ? And IsDelete = 0 And Status <> ? Group By BookTime, "
+                                "CheckInDate) Pairs Group By 1 Order By 2 Desc"
+                              : "Select Cast(CheckInDate As Date) - Cast(BookTime As Date), Sum(N) From (Select "
+                                "BookTime, CheckInDate, Count(*) As N From Reservation Where BookTime Between ? "
+                                "And ? And IsDelete = 0 And Status <> ? Group By BookTime, CheckInDate) Pairs "
+                                "Group By 1 Order By 2 Desc",
                        {Sql(today.addYears(-1)).toStdString(), (tmStr::DateToSqlText(today) + " 23:59:59").toStdString(),
                         std::to_string(StatusCancel)},
                        &cells);
@@ -456,16 +497,19 @@ void RunSuite(const QString& hotel, const TConnectionSettings& settings, const Q
     QString savedId;
     Time(hotel, engine, QStringLiteral("Editor save: 3 rooms x 3 nights + 2 services"),
          [&] { EditorSave(m, allRooms, services, &savedId); }, [&] { m.DeleteReservation(savedId); });
+    g_results.back().Commits = true;
     if (raw) {
         const QString mine = g_results.back().Name;
         Time(hotel, engine, QStringLiteral("  floor: the same writes by hand"),
-             [&] { RawEditorSave(*raw, allRooms, services); }, [&] { RawEditorCleanup(*raw); });
+             [&] { RawEditorSave(*raw, sqlite, allRooms, services); }, [&] { RawEditorCleanup(*raw); });
         g_results.back().Baseline = mine;
+        g_results.back().Commits = true;
     }
     Time(hotel, engine, QStringLiteral("IncNameCount x100"), [&] {
         for (int i = 0; i < 100; ++i)
             m.IncNameCount(QStringLiteral("Bench"));
     });
+    g_results.back().Commits = true;
 }
 
 // Loads a hotel already generated into an embedded database onto a server
@@ -620,9 +664,13 @@ int main(int argc, char* argv[])
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Where to write the results."),
                                   QStringLiteral("FILE"), QStringLiteral(KAVREL_BENCH_RESULTS));
     const QCommandLineOption noExport(QStringLiteral("no-export"), QStringLiteral("Leave out the export figures."));
-    parser.addOptions({hotels, runs, dataDir, server, json, noExport});
+    const QCommandLineOption only(QStringLiteral("only"),
+                                  QStringLiteral("Time only the operations whose names hold TEXT (the rest show 0)."),
+                                  QStringLiteral("TEXT"));
+    parser.addOptions({hotels, runs, dataDir, server, json, noExport, only});
     parser.process(app);
     g_runs = std::max(1, parser.value(runs).toInt());
+    g_only = parser.value(only);
     QDir().mkpath(parser.value(dataDir));
 
     std::vector<THotelShape> shapes;
@@ -676,13 +724,15 @@ int main(int argc, char* argv[])
                                 {QStringLiteral("median_ms"), r.Median},
                                 {QStringLiteral("max_ms"), r.Max},
                                 {QStringLiteral("ours_over_baseline"), ratio},
-                                {QStringLiteral("rows"), r.Rows}});
+                                {QStringLiteral("rows"), r.Rows},
+                                {QStringLiteral("commits"), r.Commits}});
     }
     std::printf("ratio = our median / this baseline's median (below 1: ours is faster)\n");
     QFile out(parser.value(json));
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         out.write(QJsonDocument(QJsonObject{{QStringLiteral("runs"), g_runs},
                                             {QStringLiteral("date"), ClockToday().toString(Qt::ISODate)},
+                                            {QStringLiteral("durability"), g_durability},
                                             {QStringLiteral("results"), rows}})
                       .toJson());
         std::printf("Results written to %s\n", qPrintable(parser.value(json)));

@@ -244,6 +244,15 @@ bool ResolveDatabase(const QString& argument, TConnectionSettings* settings)
     return QFileInfo::exists(settings->DatabaseFile);
 }
 
+// The database as the results name it: no folder, no server address, which
+// say where the run happened rather than what it measured.
+QString DatabaseLabel(const TConnectionSettings& connection)
+{
+    if (connection.Engine == TConnectionSettings::EEngine::PostgreSQL)
+        return connection.Database + QStringLiteral(" on PostgreSQL");
+    return QFileInfo(connection.DatabaseFile).fileName();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -365,7 +374,7 @@ int main(int argc, char* argv[])
     std::printf("peak memory (maximum resident set size) %8.1f MB\n", peak);
     if (result == 0 && parser.isSet(json)) {
         QJsonObject entry{{QStringLiteral("label"), parser.value(label)},
-                          {QStringLiteral("database"), connection.Describe()},
+                          {QStringLiteral("database"), DatabaseLabel(connection)},
                           {QStringLiteral("start_to_login_ms"), toLogin},
                           {QStringLiteral("login_to_chart_ms"), toChart},
                           {QStringLiteral("chart_rooms"), watch.ChartRooms},

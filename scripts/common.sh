@@ -1,4 +1,5 @@
-# Shared by scripts/run and scripts/test: install what is missing, then build.
+# Shared by scripts/run, scripts/test and scripts/run-bench: install what is
+# missing, then build.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -25,11 +26,27 @@ install_packages() {
     fi
 }
 
+# build TYPE [CONFIGURE_OPTION...] [-- TARGET...]: configures BUILD_DIR and
+# builds the targets named, or everything when none is.
 build() {
     local type="${1:-RelWithDebInfo}"
     shift || true
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
-    cmake --build "$BUILD_DIR" --parallel
+    local options=() targets=()
+    while [ $# -gt 0 ]; do
+        if [ "$1" = "--" ]; then
+            shift
+            targets=("$@")
+            break
+        fi
+        options+=("$1")
+        shift
+    done
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${options[@]}" >/dev/null
+    if [ "${#targets[@]}" -gt 0 ]; then
+        cmake --build "$BUILD_DIR" --parallel --target "${targets[@]}"
+    else
+        cmake --build "$BUILD_DIR" --parallel
+    fi
 }
 
 # prepare_database_folder FOLDER [GROUP]: makes the folder and narrows it, and

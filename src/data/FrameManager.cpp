@@ -9,10 +9,18 @@
 #include "data/RecordChecks.h"
 #include "data/TransactionGuard.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -43,6 +51,54 @@ template <class R> QString ColumnsOf(const TSqlDialect& dialect)
     }
     return columns.join(QStringLiteral(", "));
 }
+
+// A text ID's bytes as the engine hands them over, with their hash worked
+// out once: a table of them compares hashes before bytes, so a probe seldom
+// reads the bytes of another ID (each a cache miss away).
+struct TIdKey
+{
+    TIdKey() = default;
+    explicit TIdKey(QByteArrayView bytes)
+        : Data(bytes.data()), Size(bytes.size()), Hash(qHashBits(bytes.data(), static_cast<size_t>(bytes.size())))
+    {
+    }
+    friend bool operator==(const TIdKey& a, const TIdKey& b)
+    {
+        return a.Hash == b.Hash && QByteArrayView(a.Data, a.Size) == QByteArrayView(b.Data, b.Size);
+    }
+
+    const char* Data = nullptr;
+    qsizetype Size = 0;
+    size_t Hash = 0;
+};
+
+size_t qHash(const TIdKey& key, size_t seed)
+{
+    return key.Hash ^ seed;
+}
+
+// Copies of short byte strings that stay where they are until the arena
+// goes: the keys of a large table without one allocation each.
+class TByteArena
+{
+public:
+    QByteArrayView Keep(QByteArrayView bytes)
+    {
+        if (bytes.size() > kChunk - m_used) {
+            m_chunks.push_back(std::make_unique_for_overwrite<char[]>(static_cast<size_t>(std::max(kChunk, bytes.size()))));
+            m_used = 0;
+        }
+        char* copy = m_chunks.back().get() + m_used;
+        std::memcpy(copy, bytes.data(), static_cast<size_t>(bytes.size()));
+        m_used += bytes.size();
+        return QByteArrayView(copy, bytes.size());
+    }
+
+private:
+    static constexpr qsizetype kChunk = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    qsizetype m_used = kChunk;
+};
 
 } // namespace
 
@@ -182,6 +238,31 @@ void TFrameManager::FillList(List& list, QSqlQuery& query)
     while (query.next()) {
         auto record = std::make_unique<Record>();
         loader.Load(*record, valueAt);
+        list.Add(std::move(record));
+    }
+}
+
+// The rows of a select whose columns are ColumnsOf<Record>: column i fills
+// field i, read straight from the engine where the dialect can.
+template <class List>
+void TFrameManager::ReadList(List& list, const QString& statement, const QVariantList& values)
+{
+    using Record = typename List::Record;
+    list.Clear();
+    const std::unique_ptr<TRowReader> rows = m_dataModule.OpenRows(statement, values);
+    const TFieldList<Record>& fields = Record::Fields();
+    const int count = static_cast<int>(fields.size());
+    while (rows->Next()) {
+        auto record = std::make_unique<Record>();
+        for (int i = 0; i < count; ++i) {
+            const TField<Record>& field = fields[static_cast<size_t>(i)];
+            if (auto text = std::get_if<QString Record::*>(&field.Member))
+                (*record).*(*text) = field.Date == EDateKind::None ? rows->Text(i) : rows->DateText(i);
+            else if (auto whole = std::get_if<int Record::*>(&field.Member))
+                (*record).*(*whole) = rows->Int(i, field.Name);
+            else
+                (*record).*(std::get<double Record::*>(field.Member)) = rows->Float(i, field.Name);
+        }
         list.Add(std::move(record));
     }
 }
@@ -414,8 +495,7 @@ void TFrameManager::GetRoomTypes(TRoomTypeList& list, const QString& filter)
     }
     // Names in alphabetical order, so that every list reads the same way.
     statement += QStringLiteral("Order By ") + m_dataModule.Dialect().TextOrder(QStringLiteral("Name"));
-    QSqlQuery query = OpenQuery(statement, values);
-    FillList(list, query);
+    ReadList(list, statement, values);
 }
 
 bool TFrameManager::RoomTypeExists(const QString& id, const QString& name)
@@ -479,8 +559,7 @@ void TFrameManager::GetRooms(TRoomList& list, const QString& filter, const QStri
 
     // Names in alphabetical order, so that every list reads the same way.
     statement += QStringLiteral("Order By ") + m_dataModule.Dialect().TextOrder(QStringLiteral("Name"));
-    QSqlQuery query = OpenQuery(statement, values);
-    FillList(list, query);
+    ReadList(list, statement, values);
 }
 
 bool TFrameManager::RoomExists(const QString& id, const QString& name)
@@ -522,8 +601,7 @@ void TFrameManager::GetServices(TServiceList& list, const QString& filter)
     }
     // Names in alphabetical order, so that every list reads the same way.
     statement += QStringLiteral("Order By ") + m_dataModule.Dialect().TextOrder(QStringLiteral("Name"));
-    QSqlQuery query = OpenQuery(statement, values);
-    FillList(list, query);
+    ReadList(list, statement, values);
 }
 
 bool TFrameManager::ServiceExists(const QString& id, const QString& name)
@@ -548,11 +626,10 @@ void TFrameManager::DeleteService(const QString& id)
 
 void TFrameManager::GetReservations(TReservationList& list, const QDate& first, const QDate& last)
 {
-    QSqlQuery query = OpenQuery(
-        QStringLiteral("Select %1 From Reservation Where IsDelete = 0 And (BookTime Between ? And ?)")
-            .arg(ColumnsOf<TReservation>(m_dataModule.Dialect())),
-        {DayStart(first), DayEnd(last)});
-    FillList(list, query);
+    ReadList(list,
+             QStringLiteral("Select %1 From Reservation Where IsDelete = 0 And (BookTime Between ? And ?)")
+                 .arg(ColumnsOf<TReservation>(m_dataModule.Dialect())),
+             {DayStart(first), DayEnd(last)});
 }
 
 bool TFrameManager::GetReservation(TReservation& reservation, const QString& id)
@@ -601,20 +678,18 @@ void TFrameManager::DeleteReservation(const QString& id)
 
 void TFrameManager::GetReservationRoomGuests(TReservationRoomGuestList& list, const QString& reservationId)
 {
-    QSqlQuery query = OpenQuery(
-        QStringLiteral("Select %1 From ReservationRoomGuest Where IsDelete = 0 And ReservationID = ?")
-            .arg(ColumnsOf<TReservationRoomGuest>(m_dataModule.Dialect())),
-        {TextValue(reservationId)});
-    FillList(list, query);
+    ReadList(list,
+             QStringLiteral("Select %1 From ReservationRoomGuest Where IsDelete = 0 And ReservationID = ?")
+                 .arg(ColumnsOf<TReservationRoomGuest>(m_dataModule.Dialect())),
+             {TextValue(reservationId)});
 }
 
 void TFrameManager::GetReservationServices(TReservationServiceList& list, const QString& reservationId)
 {
-    QSqlQuery query =
-        OpenQuery(QStringLiteral("Select %1 From ReservationService Where IsDelete = 0 And ReservationID = ?")
-                      .arg(ColumnsOf<TReservationService>(m_dataModule.Dialect())),
-                  {TextValue(reservationId)});
-    FillList(list, query);
+    ReadList(list,
+             QStringLiteral("Select %1 From ReservationService Where IsDelete = 0 And ReservationID = ?")
+                 .arg(ColumnsOf<TReservationService>(m_dataModule.Dialect())),
+             {TextValue(reservationId)});
 }
 
 // Replaces all room/guest lines of the reservation and its occupation rows, as
@@ -812,63 +887,157 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
         return;
     const int days = static_cast<int>(firstDay.daysTo(lastDay)) + 1;
 
-    QSqlQuery rooms = OpenQuery(QStringLiteral("Select ID, Name, RoomTypeID, RoomType, Rate From Room "
-                                               "Where IsDelete = 0 Order By ") +
-                                m_dataModule.Dialect().TextOrder(QStringLiteral("Name")));
-    QHash<QString, TRoomSearch*> byId;
-    while (rooms.next()) {
-        auto row = std::make_unique<TRoomSearch>();
-        row->SetID(rooms.value(0).toString());
-        row->SetName(rooms.value(1).toString());
-        row->SetRoomTypeID(rooms.value(2).toString());
-        row->SetRoomType(rooms.value(3).toString());
-        row->SetRate(rooms.value(4).toDouble());
-        row->GuestNames().fill(QString(), days);
-        row->ReservationIDs().fill(QString(), days);
-        row->Statuses().fill(NoReservationStatus, days);
-        byId.insert(row->ID(), row.get()); // the first room of an ID keeps it
-        list.Add(std::move(row));
+    // A large hotel's year is a quarter of a million nights, handed over in
+    // day order, a thousand rooms a day. Written straight into the rows, each
+    // night would land in another row's lists than the night before, every
+    // write a cache miss; so the nights are first gathered per room (a room's
+    // gathered nights and the room's look-up state stay in the cache from one
+    // day to the next), then written into the rows room by room.
+    //
+    // IDs are found by their bytes as the engine hands them over: no text is
+    // made for an ID that is only looked up.
+
+    // Every reservation that holds a night of the range: its status, and one
+    // copy of its ID that its nights share.
+    struct TStay
+    {
+        QString ID;
+        int Status = NoReservationStatus;
+    };
+    // A night to write: entry Day of its room's row.
+    struct TNight
+    {
+        const QString* Guest;
+        const QString* ReservationID;
+        int Status;
+        int Day;
+    };
+    struct TRoomRow
+    {
+        TRoomSearch* Row = nullptr;
+        TNight* Nights = nullptr; // gathered, Count of them
+        int Count = 0;
+        // The last night's reservation and guest as the engine handed them
+        // over: the room's next night is most often the same stay's.
+        std::string LastStayBytes;
+        const TStay* LastStay = nullptr;
+        std::string LastGuestBytes;
+        const QString* LastGuest = nullptr;
+    };
+
+    TByteArena keys;
+    std::vector<TRoomRow> rows;
+    QHash<TIdKey, size_t> byId;
+    {
+        const std::unique_ptr<TRowReader> rooms =
+            m_dataModule.OpenRows(QStringLiteral("Select ID, Name, RoomTypeID, RoomType, Rate From Room "
+                                                 "Where IsDelete = 0 Order By ") +
+                                  m_dataModule.Dialect().TextOrder(QStringLiteral("Name")));
+        while (rooms->Next()) {
+            auto row = std::make_unique<TRoomSearch>();
+            row->SetID(rooms->Text(0));
+            row->SetName(rooms->Text(1));
+            row->SetRoomTypeID(rooms->Text(2));
+            row->SetRoomType(rooms->Text(3));
+            row->SetRate(rooms->Float(4, "Rate"));
+            row->GuestNames().fill(QString(), days);
+            row->ReservationIDs().fill(QString(), days);
+            row->Statuses().fill(NoReservationStatus, days);
+            byId.insert(TIdKey(keys.Keep(rooms->Utf8(0))), rows.size());
+            TRoomRow& entry = rows.emplace_back();
+            entry.Row = row.get();
+            list.Add(std::move(row));
+        }
     }
-    rooms.finish();
-    if (byId.isEmpty())
+    if (rows.empty())
         return;
 
-    // The status of every reservation that holds a night of the range.
-    QHash<QString, int> statusOf;
+    QHash<TIdKey, TStay> stays;
     // Stays average a few nights: sized for one in three nights starting a
     // stay, the table seldom grows (each growth hashes every ID again).
-    statusOf.reserve(static_cast<qsizetype>(byId.size()) * (days + 2) / 3);
+    stays.reserve(static_cast<qsizetype>(rows.size()) * (days + 2) / 3);
     {
-        QSqlQuery stays = OpenQuery(QStringLiteral("Select ID, Status From Reservation Where IsDelete = 0 "
-                                                   "And CheckInDate <= ? And CheckOutDate > ?"),
-                                    {DayEnd(lastDay), DayStart(firstDay)});
-        while (stays.next())
-            statusOf.insert(stays.value(0).toString(), stays.value(1).toInt());
+        const std::unique_ptr<TRowReader> read =
+            m_dataModule.OpenRows(QStringLiteral("Select ID, Status From Reservation Where IsDelete = 0 "
+                                                 "And CheckInDate <= ? And CheckOutDate > ?"),
+                                  {DayEnd(lastDay), DayStart(firstDay)});
+        while (read->Next())
+            stays.insert(TIdKey(keys.Keep(read->Utf8(0))), TStay{read->Text(0), read->Int(1, "Status")});
     }
+    // From here on nothing is added: the stays stay where they are.
+
+    const size_t perRoom = static_cast<size_t>(days);
+    const auto gathered = std::make_unique_for_overwrite<TNight[]>(rows.size() * perRoom);
+    // The days a room's row already holds: one guest per night, the first read.
+    const size_t wordsPerRoom = (perRoom + 63) / 64;
+    std::vector<quint64> taken(rows.size() * wordsPerRoom, 0);
+    for (size_t r = 0; r < rows.size(); ++r)
+        rows[r].Nights = gathered.get() + r * perRoom;
+    std::deque<QString> texts; // guests' names and the IDs of nights without a stay
 
     // The whole range in one statement; night k goes to entry k. The engine
-    // counts k itself: cheaper than handing over every night as a date-time
-    // (the server driver parses each one).
-    QSqlQuery nights = OpenQuery(QStringLiteral("Select RoomID, ") +
-                                     m_dataModule.Dialect().DayDifference(QStringLiteral("?"), QStringLiteral("BookTime")) +
-                                     QStringLiteral(", GuestName, ReservationID From RoomOccupation "
-                                                    "Where IsDelete = 0 And BookTime >= ? And BookTime < ?"),
-                                 {DayStart(firstDay), DayStart(firstDay), DayStart(lastDay.addDays(1))});
-    while (nights.next()) {
-        TRoomSearch* row = byId.value(nights.value(0).toString());
-        if (!row)
+    // hands over each night's day number: cheaper than a date-time (the
+    // server driver parses each one), and the first day's number is counted
+    // here once rather than by the engine for every night.
+    const qint64 firstNumber = firstDay.toJulianDay();
+    const std::unique_ptr<TRowReader> nights = m_dataModule.OpenRows(
+        QStringLiteral("Select RoomID, ") + m_dataModule.Dialect().DayNumber(QStringLiteral("BookTime")) +
+            QStringLiteral(", GuestName, ReservationID From RoomOccupation "
+                           "Where IsDelete = 0 And BookTime >= ? And BookTime < ?"),
+        {DayStart(firstDay), DayStart(lastDay.addDays(1))});
+    while (nights->Next()) {
+        const auto found = byId.constFind(TIdKey(nights->Utf8(0)));
+        if (found == byId.constEnd() || nights->IsNull(1))
             continue;
-        bool counted = false;
-        const int k = nights.value(1).toInt(&counted);
-        if (!counted || k < 0 || k >= days || !row->GuestNames().at(k).isNull())
-            continue; // one guest per night; a second row for the night is not shown
-        const QString guest = nights.value(2).toString();
-        row->GuestNames()[k] = guest.isNull() ? QStringLiteral("") : guest;
-        // The nights of one stay share one copy of their reservation's ID.
-        const QString reservationId = nights.value(3).toString();
-        const auto stay = statusOf.constFind(reservationId);
-        row->ReservationIDs()[k] = stay == statusOf.constEnd() ? reservationId : stay.key();
-        row->Statuses()[k] = stay == statusOf.constEnd() ? NoReservationStatus : stay.value();
+        const size_t r = found.value();
+        const qint64 day = nights->Int(1, "BookTime") - firstNumber;
+        if (day < 0 || day >= days)
+            continue;
+        const int k = static_cast<int>(day);
+        quint64& word = taken[r * wordsPerRoom + static_cast<size_t>(k) / 64];
+        const quint64 bit = quint64(1) << (k % 64);
+        if (word & bit)
+            continue; // a second row for the night is not shown
+        word |= bit;
+
+        TRoomRow& row = rows[r];
+        const QByteArrayView reservationId = nights->Utf8(3);
+        const bool sameStay = row.LastStay && std::string_view(row.LastStayBytes) ==
+                                                  std::string_view(reservationId.data(), reservationId.size());
+        if (!sameStay) {
+            const auto known = stays.constFind(TIdKey(reservationId));
+            if (known == stays.constEnd()) {
+                // A night without a live reservation: shown with its guest, no status.
+                row.LastStay = nullptr;
+                const QString guest = nights->Text(2);
+                texts.push_back(guest.isNull() ? QStringLiteral("") : guest);
+                const QString* guestText = &texts.back();
+                texts.push_back(nights->Text(3));
+                row.Nights[row.Count++] = {guestText, &texts.back(), NoReservationStatus, k};
+                continue;
+            }
+            row.LastStay = &known.value();
+            row.LastStayBytes.assign(reservationId.data(), static_cast<size_t>(reservationId.size()));
+        }
+        const QByteArrayView guest = nights->Utf8(2);
+        if (!sameStay || std::string_view(row.LastGuestBytes) != std::string_view(guest.data(), guest.size())) {
+            row.LastGuestBytes.assign(guest.data(), static_cast<size_t>(guest.size()));
+            const QString text = nights->Text(2);
+            texts.push_back(text.isNull() ? QStringLiteral("") : text);
+            row.LastGuest = &texts.back();
+        }
+        row.Nights[row.Count++] = {row.LastGuest, &row.LastStay->ID, row.LastStay->Status, k};
+    }
+
+    for (const TRoomRow& row : rows) {
+        QString* guests = row.Row->GuestNames().data();
+        QString* reservationIds = row.Row->ReservationIDs().data();
+        int* statuses = row.Row->Statuses().data();
+        for (const TNight& night : std::span(row.Nights, static_cast<size_t>(row.Count))) {
+            guests[night.Day] = *night.Guest;
+            reservationIds[night.Day] = *night.ReservationID;
+            statuses[night.Day] = night.Status;
+        }
     }
 }
 

@@ -132,6 +132,8 @@ private:
     bool NameInUse(const QString& id, const QString& name);
     template <class List>
     void FillList(List& list, QSqlQuery& query);
+    template <class List>
+    void ReadList(List& list, const QString& statement, const QVariantList& values);
     bool Exists(const QString& statement, const QVariantList& values);
     template <class R>
     QString ClaimStoredRow(const R& record, const QString& what);

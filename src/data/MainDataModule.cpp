@@ -234,24 +234,46 @@ void TMainDataModule::Run(QSqlQuery& query, const QString& statement, const QVar
         m_inTransaction = done;
     else if (EndsTransaction(statement))
         m_inTransaction = false;
-    if (!done) {
-        const QSqlError error = query.lastError();
-        QString message = EngineText(error) + QStringLiteral("\n") + statement;
-        if (m_dialect->IsConnectionLost(error) || !Database().isOpen()) {
-            // Closed here, so that the next statement opens it anew.
-            Database().close();
-            message = kConnectionLost + QStringLiteral("\n") + message;
-        }
-        if (m_dialect->IsUniqueViolation(error))
-            throw EDuplicateKey(message);
-        if (m_dialect->IsBusy(error))
-            throw EDatabaseError(kBusy);
-        // The engine's own words ("deadlock detected") mean nothing at a desk;
-        // the transaction guard rolls back whatever the save had written.
-        if (m_dialect->IsWriteConflict(error))
-            throw EWriteConflict(kWriteConflict);
-        throw EDatabaseError(message);
+    if (!done)
+        Fail(query.lastError(), statement);
+}
+
+std::unique_ptr<TRowReader> TMainDataModule::OpenRows(const QString& statement, const QVariantList& values)
+{
+    std::unique_ptr<TRowReader> rows;
+    if (m_fastReads) {
+        ReopenIfLost(statement);
+        QSqlError error;
+        rows = m_dialect->OpenFastRows(Database(), statement, values, &error);
+        if (error.isValid())
+            Fail(error, statement);
     }
+    if (!rows) {
+        QSqlQuery query = NewQuery();
+        Run(query, statement, values);
+        rows = std::make_unique<TQtRowReader>(std::move(query));
+    }
+    rows->SetFailureHandler([this, statement](const QSqlError& error) { Fail(error, statement); });
+    return rows;
+}
+
+void TMainDataModule::Fail(const QSqlError& error, const QString& statement)
+{
+    QString message = EngineText(error) + QStringLiteral("\n") + statement;
+    if (m_dialect->IsConnectionLost(error) || !Database().isOpen()) {
+        // Closed here, so that the next statement opens it anew.
+        Database().close();
+        message = kConnectionLost + QStringLiteral("\n") + message;
+    }
+    if (m_dialect->IsUniqueViolation(error))
+        throw EDuplicateKey(message);
+    if (m_dialect->IsBusy(error))
+        throw EDatabaseError(kBusy);
+    // The engine's own words ("deadlock detected") mean nothing at a desk;
+    // the transaction guard rolls back whatever the save had written.
+    if (m_dialect->IsWriteConflict(error))
+        throw EWriteConflict(kWriteConflict);
+    throw EDatabaseError(message);
 }
 
 void TMainDataModule::BeginTransaction()

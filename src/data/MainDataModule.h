@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ConnectionSettings.h"
+#include "data/RowReader.h"
 #include "data/SqlDialect.h"
 
 #include <QHash>
@@ -49,6 +50,14 @@ public:
     bool ListenFor(const QString& channel);
     void SetNoticeHandler(TNoticeHandler handler) { m_noticeHandler = std::move(handler); }
 
+    // Runs a select and hands its rows over one by one: through the engine's
+    // own interface where the dialect has one (OpenFastRows), else through
+    // Qt SQL; the values read the same either way. Errors as RunSelect's.
+    std::unique_ptr<TRowReader> OpenRows(const QString& statement, const QVariantList& values = {});
+    // Off: OpenRows always takes Qt SQL's way (for comparing the two).
+    void SetFastReads(bool on) { m_fastReads = on; }
+    bool FastReads() const { return m_fastReads; }
+
     // A fresh forward-only query on the connection.
     QSqlQuery NewQuery() const;
 
@@ -69,6 +78,7 @@ private:
     void Subscribe(QSqlDatabase& db);
     bool ReopenIfLost(const QString& statement);
     void Run(QSqlQuery& query, const QString& statement, const QVariantList& values);
+    [[noreturn]] void Fail(const QSqlError& error, const QString& statement);
 
     TConnectionSettings m_settings;
     std::unique_ptr<TSqlDialect> m_dialect;
@@ -80,4 +90,5 @@ private:
     bool m_inTransaction = false; // begun and not yet committed or rolled back
     int m_transactionDepth = 0;    // open levels of the user-level transaction
     bool m_transactionFailed = false; // a level failed: the outermost rolls back
+    bool m_fastReads = true;
 };

@@ -19,6 +19,7 @@ public:
     QString TextLike(const QString& column) const override;
     QString TextOrder(const QString& column) const override;
     QString DayDifference(const QString& from, const QString& to) const override;
+    QString DayNumber(const QString& moment) const override;
     QString BeginTransactionStatement() const override;
     QString BeginSnapshotStatement() const override;
     QString LockRowsClause() const override;
@@ -28,4 +29,8 @@ public:
     bool IsBusy(const QSqlError& error) const override;
     QString ColumnType(EColumnKind kind) const override;
     QString ChangeNoticeStatement() const override;
+    // Through libpq on Qt's own connection (PQexecParams, the whole result at
+    // once): Qt's driver takes the rows one result at a time.
+    std::unique_ptr<TRowReader> OpenFastRows(const QSqlDatabase& db, const QString& statement,
+                                             const QVariantList& values, QSqlError* error) const override;
 };

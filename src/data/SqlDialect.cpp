@@ -1,6 +1,7 @@
 #include "data/SqlDialect.h"
 
 #include "data/PostgresDialect.h"
+#include "data/RowReader.h"
 #include "data/SqliteDialect.h"
 
 std::unique_ptr<TSqlDialect> TSqlDialect::Create(TConnectionSettings::EEngine engine)
@@ -24,4 +25,10 @@ QString TSqlDialect::WallClockText(const QDateTime& moment)
     const QTime time = moment.time().isValid() ? moment.time() : QTime(0, 0);
     return day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
            time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+std::unique_ptr<TRowReader> TSqlDialect::OpenFastRows(const QSqlDatabase&, const QString&, const QVariantList&,
+                                                      QSqlError*) const
+{
+    return nullptr; // Qt SQL's own way
 }

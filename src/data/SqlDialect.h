@@ -5,10 +5,12 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <memory>
 
 class QSqlDatabase;
 class QSqlError;
+class TRowReader;
 
 // The pieces of SQL and connection handling that differ between engines.
 // The data manager writes every statement once, asking the dialect only for
@@ -63,6 +65,10 @@ public:
     // Number of day boundaries from one date-time expression to another.
     virtual QString DayDifference(const QString& from, const QString& to) const = 0;
 
+    // The Julian day number of a date-time expression's calendar day (as
+    // QDate::toJulianDay() counts it), whatever its time of day.
+    virtual QString DayNumber(const QString& moment) const = 0;
+
     // Statement that opens a write transaction.
     virtual QString BeginTransactionStatement() const = 0;
 
@@ -106,6 +112,15 @@ public:
         Q_UNUSED(version);
         return QString();
     }
+
+    // Runs a select through the engine's own interface on the connection's
+    // own handle (the same connection and transaction as Qt SQL's), reading
+    // the values straight from the engine with the results Qt SQL gives.
+    // Null when the engine has no faster way than Qt SQL, or when these
+    // values need the general way; null with *error set when the engine
+    // refused the statement.
+    virtual std::unique_ptr<TRowReader> OpenFastRows(const QSqlDatabase& db, const QString& statement,
+                                                     const QVariantList& values, QSqlError* error) const;
 
 protected:
     // "yyyy-mm-dd hh:mm:ss" of the moment's date and time fields as they stand;

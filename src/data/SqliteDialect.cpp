@@ -1,5 +1,8 @@
 #include "data/SqliteDialect.h"
 
+#include "data/RowReader.h"
+#include "records/RecordFields.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
@@ -24,12 +28,234 @@ void FoldFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     sqlite3_result_text16(context, folded.utf16(), static_cast<int>(folded.size() * 2), SQLITE_TRANSIENT);
 }
 
-sqlite3* NativeHandle(QSqlDatabase& db)
+sqlite3* NativeHandle(const QSqlDatabase& db)
 {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// The error as Qt's driver words it: the engine's message and extended code.
+QSqlError EngineError(sqlite3* handle, const char* what, int code)
+{
+    return QSqlError(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(handle)), QSqlError::StatementError,
+                     QString::number(code));
+}
+
+bool IsAscii(const char* bytes, int size)
+{
+    unsigned char any = 0;
+    for (int i = 0; i < size; ++i)
+        any |= static_cast<unsigned char>(bytes[i]);
+    return any < 0x80;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// tmStr::HasStoredDateTimeShape on ASCII bytes: "yyyy-mm-dd hh:mm:ss".
+bool HasStoredDateTimeShape(const char* bytes, int size)
+{
+    if (size != 19)
+        return false;
+    for (int i = 0; i < 19; ++i) {
+        const char c = bytes[i];
+        const bool ok = i == 4 || i == 7 ? c == '-' : i == 10 ? c == ' ' : i == 13 || i == 16 ? c == ':' : IsDigit(c);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// Rows stepped through on the statement itself. The common cases (text in a
+// text column, a whole number in a whole-number column, ...) are read
+// straight; anything else goes through the value Qt's driver would have made
+// and the records' own conversion of it, so the results are the same.
+//
+// A column's value is taken once per read (sqlite3_column_value) and looked
+// at through the sqlite3_value functions: each sqlite3_column_* call does
+// that same look-up again. The value is an unprotected one, which is safe on
+// a connection that one thread uses at a time (Qt's driver opens it so,
+// without the engine's own mutex).
+class TSqliteRowReader final : public TRowReader
+{
+public:
+    TSqliteRowReader(sqlite3* handle, sqlite3_stmt* statement) : m_handle(handle), m_statement(statement) {}
+    ~TSqliteRowReader() override { sqlite3_finalize(m_statement); }
+    TSqliteRowReader(const TSqliteRowReader&) = delete;
+    TSqliteRowReader& operator=(const TSqliteRowReader&) = delete;
+
+    bool IsNull(int column) const override { return sqlite3_value_type(ValueAt(column)) == SQLITE_NULL; }
+
+    QString Text(int column) const override
+    {
+        sqlite3_value* value = ValueAt(column);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL:
+            return QString();
+        case SQLITE_TEXT:
+            return TextOf(value);
+        default:
+            return ::TextOf(QtValue(value));
+        }
+    }
+
+    QString DateText(int column) const override
+    {
+        sqlite3_value* value = ValueAt(column);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL:
+            return QString();
+        case SQLITE_TEXT: {
+            // The stored form needs no parse: its first ten characters at
+            // midnight, the whole text otherwise.
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            const int size = sqlite3_value_bytes(value);
+            if (HasStoredDateTimeShape(bytes, size))
+                return QString::fromLatin1(bytes, qstrncmp(bytes + 10, " 00:00:00", 9) == 0 ? 10 : 19);
+            return DateTextOf(TextOf(value));
+        }
+        default:
+            return DateTextOf(QtValue(value));
+        }
+    }
+
+    int Int(int column, const char* name) const override
+    {
+        sqlite3_value* value = ValueAt(column);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL:
+            return 0;
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 number = sqlite3_value_int64(value);
+            if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+                return static_cast<int>(number);
+            return IntOf(QVariant(static_cast<qlonglong>(number)), name); // refused there, with its message
+        }
+        default:
+            return IntOf(QtValue(value), name);
+        }
+    }
+
+    double Float(int column, const char* name) const override
+    {
+        sqlite3_value* value = ValueAt(column);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL:
+            return 0.0;
+        case SQLITE_FLOAT:
+            return sqlite3_value_double(value);
+        case SQLITE_INTEGER:
+            return static_cast<double>(sqlite3_value_int64(value));
+        default:
+            return FloatOf(QtValue(value), name);
+        }
+    }
+
+    QByteArrayView Utf8(int column) const override
+    {
+        sqlite3_value* value = ValueAt(column);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL:
+            return QByteArrayView();
+        case SQLITE_TEXT:
+        case SQLITE_INTEGER:
+            // The engine's own bytes (decimal digits for a whole number).
+            return QByteArrayView(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                  sqlite3_value_bytes(value));
+        default:
+            m_utf8 = ::TextOf(QtValue(value)).toUtf8();
+            return m_utf8;
+        }
+    }
+
+protected:
+    bool Step() override
+    {
+        const int code = sqlite3_step(m_statement);
+        if (code == SQLITE_ROW)
+            return true;
+        if (code != SQLITE_DONE)
+            Fail(EngineError(m_handle, "Unable to fetch row", sqlite3_extended_errcode(m_handle)));
+        return false;
+    }
+
+private:
+    sqlite3_value* ValueAt(int column) const { return sqlite3_column_value(m_statement, column); }
+
+    // Text as Qt's driver reads it (UTF-16 from the engine), ASCII the short way.
+    static QString TextOf(sqlite3_value* value)
+    {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const int size = sqlite3_value_bytes(value);
+        if (IsAscii(bytes, size))
+            return QString::fromLatin1(bytes, size);
+        return QString(reinterpret_cast<const QChar*>(sqlite3_value_text16(value)), sqlite3_value_bytes16(value) / 2);
+    }
+
+    // The value Qt's driver makes of a column (QSQLiteResult, default precision).
+    static QVariant QtValue(sqlite3_value* value)
+    {
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value));
+        case SQLITE_INTEGER:
+            return static_cast<qlonglong>(sqlite3_value_int64(value));
+        case SQLITE_FLOAT:
+            return sqlite3_value_double(value);
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        default:
+            return QString(reinterpret_cast<const QChar*>(sqlite3_value_text16(value)),
+                           sqlite3_value_bytes16(value) / 2);
+        }
+    }
+
+    sqlite3* m_handle;
+    sqlite3_stmt* m_statement;
+    mutable QByteArray m_utf8;
+};
+
+// Binds one value as Qt's driver binds it; false for a kind of value it
+// would first turn into text some way of its own (left to the general way).
+bool BindValue(sqlite3_stmt* statement, int position, const QVariant& value, int* code)
+{
+    const int type = value.metaType().id();
+    if (value.isNull() || (type == QMetaType::QString && static_cast<const QString*>(value.constData())->isNull()) ||
+        (type == QMetaType::QByteArray && static_cast<const QByteArray*>(value.constData())->isNull())) {
+        *code = sqlite3_bind_null(statement, position);
+        return true;
+    }
+    switch (type) {
+    case QMetaType::QString: {
+        const auto* text = static_cast<const QString*>(value.constData());
+        *code = sqlite3_bind_text16(statement, position, text->utf16(), static_cast<int>(text->size() * 2),
+                                    SQLITE_TRANSIENT);
+        return true;
+    }
+    case QMetaType::QByteArray: {
+        const auto* bytes = static_cast<const QByteArray*>(value.constData());
+        *code = sqlite3_bind_blob(statement, position, bytes->constData(), static_cast<int>(bytes->size()),
+                                  SQLITE_TRANSIENT);
+        return true;
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        *code = sqlite3_bind_int(statement, position, value.toInt());
+        return true;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        *code = sqlite3_bind_int64(statement, position, value.toLongLong());
+        return true;
+    case QMetaType::Double:
+        *code = sqlite3_bind_double(statement, position, value.toDouble());
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -141,6 +367,11 @@ QString TSqliteDialect::DayDifference(const QString& from, const QString& to) co
     return QStringLiteral("Cast(julianday(%2) + 0.5 As Integer) - Cast(julianday(%1) + 0.5 As Integer)").arg(from, to);
 }
 
+QString TSqliteDialect::DayNumber(const QString& moment) const
+{
+    return QStringLiteral("Cast(julianday(%1) + 0.5 As Integer)").arg(moment);
+}
+
 QString TSqliteDialect::BeginTransactionStatement() const
 {
     // Take the write lock at once, so that a transaction never fails halfway
@@ -214,4 +445,36 @@ QString TSqliteDialect::SchemaVersionStatement(int version) const
     // The file header's user version; a pragma takes no bound value, and the
     // number is the program's own constant.
     return QStringLiteral("PRAGMA user_version = %1").arg(version);
+}
+
+std::unique_ptr<TRowReader> TSqliteDialect::OpenFastRows(const QSqlDatabase& db, const QString& statement,
+                                                         const QVariantList& values, QSqlError* error) const
+{
+    sqlite3* handle = NativeHandle(db);
+    if (!handle)
+        return nullptr;
+    const QByteArray text = statement.toUtf8();
+    sqlite3_stmt* prepared = nullptr;
+    const char* tail = nullptr;
+    int code = sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()), &prepared, &tail);
+    if (code != SQLITE_OK) {
+        *error = EngineError(handle, "Unable to execute statement", sqlite3_extended_errcode(handle));
+        sqlite3_finalize(prepared);
+        return nullptr;
+    }
+    auto rows = std::make_unique<TSqliteRowReader>(handle, prepared); // finalizes the statement
+    if (QByteArrayView(tail, text.constData() + text.size() - tail).trimmed().size() > 0 ||
+        sqlite3_bind_parameter_count(prepared) != values.size()) {
+        // Several statements, or placeholders that do not match: Qt's driver says how.
+        return nullptr;
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        if (!BindValue(prepared, i + 1, values.at(i), &code))
+            return nullptr;
+        if (code != SQLITE_OK) {
+            *error = EngineError(handle, "Unable to bind parameters", code);
+            return nullptr;
+        }
+    }
+    return rows;
 }

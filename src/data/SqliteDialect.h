@@ -19,6 +19,7 @@ public:
     QString TextLike(const QString& column) const override;
     QString TextOrder(const QString& column) const override;
     QString DayDifference(const QString& from, const QString& to) const override;
+    QString DayNumber(const QString& moment) const override;
     QString BeginTransactionStatement() const override;
     QString BeginSnapshotStatement() const override;
     QString LockRowsClause() const override;
@@ -29,4 +30,7 @@ public:
     QString ColumnType(EColumnKind kind) const override;
     QString ChangeNoticeStatement() const override;
     QString SchemaVersionStatement(int version) const override;
+    // Through sqlite3_prepare_v2 / bind / step on Qt's own connection handle.
+    std::unique_ptr<TRowReader> OpenFastRows(const QSqlDatabase& db, const QString& statement,
+                                             const QVariantList& values, QSqlError* error) const override;
 };

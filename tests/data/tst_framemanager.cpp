@@ -1266,7 +1266,7 @@ void TFrameManagerTest::chartEdges()
     QCOMPARE(chart.Items(0)->GuestNames().at(121), QStringLiteral("One")); // 1 May 2024
 }
 
-// The engine's day count behind the chart and the lead time report: whole
+// The engine's day counts behind the chart and the lead time report: whole
 // calendar days between two stored moments, whatever their time of day.
 void TFrameManagerTest::dayCountsAcrossMonthAndYearEnds_data()
 {
@@ -1298,6 +1298,13 @@ void TFrameManagerTest::dayCountsAcrossMonthAndYearEnds()
                                            QStringLiteral(" From (Select ? As A, ? As B) T"),
                                        {dialect.DateTimeValue(from), dialect.DateTimeValue(to)});
     QCOMPARE(counted.toInt(), days);
+    // The chart's day number of a moment: QDate's own count, whatever the time of day.
+    for (const QDateTime& moment : {from, to}) {
+        const QVariant number = db.Scalar(QStringLiteral("Select ") + dialect.DayNumber(QStringLiteral("T.A")) +
+                                              QStringLiteral(" From (Select ? As A) T"),
+                                          {dialect.DateTimeValue(moment)});
+        QCOMPARE(number.toLongLong(), moment.date().toJulianDay());
+    }
 }
 
 void TFrameManagerTest::serviceReport()
