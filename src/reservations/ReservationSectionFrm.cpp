@@ -49,8 +49,6 @@ const QString TReservationSectionForm::ColumnWidthSection = QStringLiteral("Rese
 
 TReservationSectionForm::TReservationSectionForm()
     : m_reservationSource(m_reservations), m_roomGuestSource(m_roomGuests), m_serviceSource(m_services),
-      AddAction(NewCommand(QStringLiteral("AddAction"))), EditAction(NewCommand(QStringLiteral("EditAction"))),
-      DeleteAction(NewCommand(QStringLiteral("DeleteAction"))),
       grpReservation(new TPeriodPane({TPeriodKind::Past, QStringLiteral("grpReservation"),
                                       QStringLiteral("cbbBookTime"), true},
                                      *this)),
@@ -66,22 +64,14 @@ TReservationSectionForm::TReservationSectionForm()
     pgcDetails->setObjectName(QStringLiteral("pgcDetails"));
     lblBookTime->setBuddy(grpReservation->PeriodChoice());
     grpReservation->SetPeriodHeader(lblBookTime, TPeriodPane::THeaderPlace::Above);
-    SetRowGrid(GridTable);
-    SetKeyCommands(AddAction, DeleteAction);
-
     SetUpGrid(*GridTable, "GridTable");
     GridTable->SetGroupByBoxVisible(true);
     SetUpGrid(*RoomGuestTable, "RoomGuestTable");
     SetUpGrid(*ServiceTable, "ServiceTable");
 
     connect(grpReservation->SearchAction(), &QAction::triggered, this, &TReservationSectionForm::RefreshSection);
-    BindButton(btnAdd, AddAction);
-    BindButton(btnEdit, EditAction);
-    BindButton(btnDelete, DeleteAction);
-    connect(AddAction, &QAction::triggered, this, &TReservationSectionForm::AddActionExecute);
-    connect(EditAction, &QAction::triggered, this, &TReservationSectionForm::EditActionExecute);
-    connect(DeleteAction, &QAction::triggered, this, &TReservationSectionForm::DeleteActionExecute);
-    connect(GridTable, &TDataGrid::RecordDoubleClicked, EditAction, &QAction::trigger);
+    SetUpRecordCommands(GridTable, {btnAdd, [this] { AddActionExecute(); }}, {btnEdit, [this] { EditActionExecute(); }},
+                        {btnDelete, [this] { DeleteActionExecute(); }});
     connect(GridTable, &TDataGrid::FocusedRecordChanged, this, [this] {
         UpdateActions();
         LoadDetails();
@@ -90,13 +80,7 @@ TReservationSectionForm::TReservationSectionForm()
     auto* data = new QWidget;
     auto* dataLayout = new QVBoxLayout(data);
     dataLayout->addWidget(GridTable, 1);
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(btnAdd);
-    bar->addWidget(btnEdit);
-    bar->addWidget(btnDelete);
-    bar->addStretch();
-    bar->addWidget(ExportImage);
-    dataLayout->addLayout(bar);
+    dataLayout->addLayout(NewButtonBar({btnAdd, btnEdit, btnDelete}, ExportImage));
     MainGrid->addTab(data, QString());
     pgcDetails->addTab(RoomGuestTable, QString());
     pgcDetails->addTab(ServiceTable, QString());
@@ -165,9 +149,7 @@ void TReservationSectionForm::LoadCaptions()
 {
     grpReservation->setTitle(tr("Reservations"));
     lblBookTime->setText(tr("&Book Time"));
-    AddAction->setText(tr("&Add..."));
-    EditAction->setText(tr("&Edit..."));
-    DeleteAction->setText(tr("&Delete"));
+    LoadRecordCommandCaptions(tr("&Delete"));
     MainGrid->setTabText(0, tr("Data"));
     pgcDetails->setTabText(0, tr("Rooms And Guests Information"));
     pgcDetails->setTabText(1, tr("Services Information"));

@@ -55,9 +55,6 @@ private:
     TReservationServiceList m_services;
     TReservationServiceDataSource m_serviceSource;
 
-    QAction* AddAction;
-    QAction* EditAction;
-    QAction* DeleteAction;
     TPeriodPane* grpReservation;
     QLabel* lblBookTime;
     QTabWidget* MainGrid;

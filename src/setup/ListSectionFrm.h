@@ -39,9 +39,6 @@ public:
     void UpdateActions();
 
     TDataGrid* Grid() const { return GridTable; }
-    QAction* AddAction = nullptr;
-    QAction* EditAction = nullptr;
-    QAction* DeleteAction = nullptr;
 
 protected:
     explicit TListSectionForm(TLayout layout);
