@@ -256,42 +256,41 @@ bool TReservationSectionForm::AskForSetUpFirst()
     return false;
 }
 
+bool TReservationSectionForm::RunEditor(TReservation& reservation)
+{
+    TReservationEditForm editor(this);
+    editor.InitDialog(reservation);
+    return editor.exec() == QDialog::Accepted;
+}
+
 void TReservationSectionForm::AddActionExecute()
 {
     if (m_reservations.Count() == 0 && AskForSetUpFirst())
         return;
-    auto reservation = std::make_unique<TReservation>();
-    TReservationEditForm editor(this);
-    editor.InitDialog(*reservation);
-    if (editor.exec() != QDialog::Accepted)
+    const auto edit = [this](TReservation& reservation) { return RunEditor(reservation); };
+    if (AddThroughEditor(*GridTable, m_reservations, std::make_unique<TReservation>(), edit) < 0)
         return;
-    AppendAndFocus(*GridTable, m_reservations, std::move(reservation));
     UpdateActions();
     LoadDetails();
 }
 
 void TReservationSectionForm::EditActionExecute()
 {
-    const int index = SelectedListIndex(*GridTable, m_reservations.Count());
-    if (index < 0)
-        return;
-    TReservation copy;
-    copy.CopyFrom(*m_reservations.Items(index));
-    TReservationEditForm editor(this);
-    editor.InitDialog(copy);
-    if (editor.exec() != QDialog::Accepted)
-        return;
-    CopyBackAndFocus(*GridTable, m_reservations, index, copy);
-    LoadDetails();
+    const auto edit = [this](TReservation& reservation) { return RunEditor(reservation); };
+    if (EditSelectedThroughEditor(*GridTable, m_reservations, edit))
+        LoadDetails();
 }
 
 void TReservationSectionForm::DeleteActionExecute()
 {
-    const int index = SelectedListIndex(*GridTable, m_reservations.Count());
-    if (index < 0 || !AskYesNo(this, tr("Are you sure you want to delete this reservation?")))
+    const bool removed = RemoveSelected(*GridTable, m_reservations, [this](int index) {
+        if (!AskYesNo(this, tr("Are you sure you want to delete this reservation?")))
+            return false;
+        FrameManager->DeleteReservation(m_reservations.Items(index)->ID());
+        return true;
+    });
+    if (!removed)
         return;
-    FrameManager->DeleteReservation(m_reservations.Items(index)->ID());
-    RemoveAndFocusPrior(*GridTable, m_reservations, index);
     UpdateActions();
     LoadDetails();
 }

@@ -134,10 +134,7 @@ void TListSectionForm::AddActionExecute()
 
 void TListSectionForm::EditActionExecute()
 {
-    const int index = SelectedIndex();
-    if (index < 0)
-        return;
-    EditAt(index);
+    EditSelected();
 }
 
 void TListSectionForm::DeleteActionExecute()
