@@ -623,79 +623,69 @@ void TReservationEditForm::btnPayMethodClick()
     FillPayMethodChoice();
 }
 
+bool TReservationEditForm::RunRoomGuestEditor(TReservationRoomGuest& line)
+{
+    TReservationRoomGuestEditForm editor(this);
+    editor.InitDialog(line, m_roomGuests, edtCheckInDate->date(), edtCheckOutDate->date());
+    return editor.exec() == QDialog::Accepted;
+}
+
+bool TReservationEditForm::RunServiceEditor(TReservationService& line)
+{
+    TReservationServiceEditForm editor(this);
+    editor.InitDialog(line);
+    return editor.exec() == QDialog::Accepted;
+}
+
+// A line added, edited or removed: the buttons follow the selection, the money the lines.
+void TReservationEditForm::LinesChanged()
+{
+    UpdateLineButtons();
+    RecalcSubtotal();
+}
+
 void TReservationEditForm::btnRoomGuestAddClick()
 {
     auto line = std::make_unique<TReservationRoomGuest>();
     line->SetReservationID(m_reservation->ID());
-    TReservationRoomGuestEditForm editor(this);
-    editor.InitDialog(*line, m_roomGuests, edtCheckInDate->date(), edtCheckOutDate->date());
-    if (editor.exec() != QDialog::Accepted)
-        return;
-    AppendAndFocus(*RoomGuestTable, m_roomGuests, std::move(line));
-    UpdateLineButtons();
-    RecalcSubtotal();
+    const auto edit = [this](TReservationRoomGuest& added) { return RunRoomGuestEditor(added); };
+    if (AddThroughEditor(*RoomGuestTable, m_roomGuests, std::move(line), edit) >= 0)
+        LinesChanged();
 }
 
 void TReservationEditForm::btnRoomGuestEditClick()
 {
-    const int index = SelectedListIndex(*RoomGuestTable, m_roomGuests.Count());
-    if (index < 0)
-        return;
-    TReservationRoomGuest line;
-    line.CopyFrom(*m_roomGuests.Items(index));
-    TReservationRoomGuestEditForm editor(this);
-    editor.InitDialog(line, m_roomGuests, edtCheckInDate->date(), edtCheckOutDate->date());
-    if (editor.exec() != QDialog::Accepted)
-        return;
-    CopyBackAndFocus(*RoomGuestTable, m_roomGuests, index, line);
-    RecalcSubtotal();
+    const auto edit = [this](TReservationRoomGuest& line) { return RunRoomGuestEditor(line); };
+    if (EditSelectedThroughEditor(*RoomGuestTable, m_roomGuests, edit))
+        RecalcSubtotal();
 }
 
 void TReservationEditForm::btnRoomGuestDeleteClick()
 {
-    const int index = SelectedListIndex(*RoomGuestTable, m_roomGuests.Count());
-    if (index < 0 || !AskYesNo(this, tr("Are you sure you want to delete this room-guest?")))
-        return;
-    RemoveAndFocusPrior(*RoomGuestTable, m_roomGuests, index);
-    UpdateLineButtons();
-    RecalcSubtotal();
+    if (RemoveSelected(*RoomGuestTable, m_roomGuests,
+                       [this](int) { return AskYesNo(this, tr("Are you sure you want to delete this room-guest?")); }))
+        LinesChanged();
 }
 
 void TReservationEditForm::btnServiceAddClick()
 {
-    auto line = std::make_unique<TReservationService>();
-    TReservationServiceEditForm editor(this);
-    editor.InitDialog(*line);
-    if (editor.exec() != QDialog::Accepted)
-        return;
-    AppendAndFocus(*ServiceTable, m_services, std::move(line));
-    UpdateLineButtons();
-    RecalcSubtotal();
+    const auto edit = [this](TReservationService& added) { return RunServiceEditor(added); };
+    if (AddThroughEditor(*ServiceTable, m_services, std::make_unique<TReservationService>(), edit) >= 0)
+        LinesChanged();
 }
 
 void TReservationEditForm::btnServiceEditClick()
 {
-    const int index = SelectedListIndex(*ServiceTable, m_services.Count());
-    if (index < 0)
-        return;
-    TReservationService line;
-    line.CopyFrom(*m_services.Items(index));
-    TReservationServiceEditForm editor(this);
-    editor.InitDialog(line);
-    if (editor.exec() != QDialog::Accepted)
-        return;
-    CopyBackAndFocus(*ServiceTable, m_services, index, line);
-    RecalcSubtotal();
+    const auto edit = [this](TReservationService& line) { return RunServiceEditor(line); };
+    if (EditSelectedThroughEditor(*ServiceTable, m_services, edit))
+        RecalcSubtotal();
 }
 
 void TReservationEditForm::btnServiceDeleteClick()
 {
-    const int index = SelectedListIndex(*ServiceTable, m_services.Count());
-    if (index < 0 || !AskYesNo(this, tr("Are you sure you want to delete this service?")))
-        return;
-    RemoveAndFocusPrior(*ServiceTable, m_services, index);
-    UpdateLineButtons();
-    RecalcSubtotal();
+    if (RemoveSelected(*ServiceTable, m_services,
+                       [this](int) { return AskYesNo(this, tr("Are you sure you want to delete this service?")); }))
+        LinesChanged();
 }
 
 void TReservationEditForm::CopyInputsToReservation()

@@ -69,6 +69,10 @@ private:
     void UpdateOK();
     void UpdateLineButtons();
     void btnPayMethodClick();
+    // A line editor on the line; true when it ended with OK.
+    bool RunRoomGuestEditor(TReservationRoomGuest& line);
+    bool RunServiceEditor(TReservationService& line);
+    void LinesChanged();
     void btnRoomGuestAddClick();
     void btnRoomGuestEditClick();
     void btnRoomGuestDeleteClick();

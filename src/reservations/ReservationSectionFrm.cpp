@@ -48,8 +48,6 @@ const QString TReservationSectionForm::ColumnWidthSection = QStringLiteral("Rese
 
 TReservationSectionForm::TReservationSectionForm()
     : m_reservationSource(m_reservations), m_roomGuestSource(m_roomGuests), m_serviceSource(m_services),
-      AddAction(NewCommand(QStringLiteral("AddAction"))), EditAction(NewCommand(QStringLiteral("EditAction"))),
-      DeleteAction(NewCommand(QStringLiteral("DeleteAction"))),
       grpReservation(new TPeriodPane({TPeriodKind::Past, QStringLiteral("grpReservation"),
                                       QStringLiteral("cbbBookTime"), true},
                                      *this)),
@@ -65,22 +63,14 @@ TReservationSectionForm::TReservationSectionForm()
     pgcDetails->setObjectName(QStringLiteral("pgcDetails"));
     lblBookTime->setBuddy(grpReservation->PeriodChoice());
     grpReservation->SetPeriodHeader(lblBookTime, TPeriodPane::THeaderPlace::Above);
-    SetRowGrid(GridTable);
-    SetKeyCommands(AddAction, DeleteAction);
-
     SetUpGrid(*GridTable, "GridTable");
     GridTable->SetGroupByBoxVisible(true);
     SetUpGrid(*RoomGuestTable, "RoomGuestTable");
     SetUpGrid(*ServiceTable, "ServiceTable");
 
     connect(grpReservation->SearchAction(), &QAction::triggered, this, &TReservationSectionForm::RefreshSection);
-    BindButton(btnAdd, AddAction);
-    BindButton(btnEdit, EditAction);
-    BindButton(btnDelete, DeleteAction);
-    connect(AddAction, &QAction::triggered, this, &TReservationSectionForm::AddActionExecute);
-    connect(EditAction, &QAction::triggered, this, &TReservationSectionForm::EditActionExecute);
-    connect(DeleteAction, &QAction::triggered, this, &TReservationSectionForm::DeleteActionExecute);
-    connect(GridTable, &TDataGrid::RecordDoubleClicked, EditAction, &QAction::trigger);
+    SetUpRecordCommands(GridTable, {btnAdd, [this] { AddActionExecute(); }}, {btnEdit, [this] { EditActionExecute(); }},
+                        {btnDelete, [this] { DeleteActionExecute(); }});
     connect(GridTable, &TDataGrid::FocusedRecordChanged, this, [this] {
         UpdateActions();
         LoadDetails();
@@ -89,13 +79,7 @@ TReservationSectionForm::TReservationSectionForm()
     auto* data = new QWidget;
     auto* dataLayout = new QVBoxLayout(data);
     dataLayout->addWidget(GridTable, 1);
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(btnAdd);
-    bar->addWidget(btnEdit);
-    bar->addWidget(btnDelete);
-    bar->addStretch();
-    bar->addWidget(ExportImage);
-    dataLayout->addLayout(bar);
+    dataLayout->addLayout(NewButtonBar({btnAdd, btnEdit, btnDelete}, ExportImage));
     MainGrid->addTab(data, QString());
     pgcDetails->addTab(RoomGuestTable, QString());
     pgcDetails->addTab(ServiceTable, QString());
@@ -164,9 +148,7 @@ void TReservationSectionForm::LoadCaptions()
 {
     grpReservation->setTitle(tr("Reservations"));
     lblBookTime->setText(tr("&Book Time"));
-    AddAction->setText(tr("&Add..."));
-    EditAction->setText(tr("&Edit..."));
-    DeleteAction->setText(tr("&Delete"));
+    LoadRecordCommandCaptions(tr("&Delete"));
     MainGrid->setTabText(0, tr("Data"));
     pgcDetails->setTabText(0, tr("Rooms And Guests Information"));
     pgcDetails->setTabText(1, tr("Services Information"));
@@ -273,42 +255,41 @@ bool TReservationSectionForm::AskForSetUpFirst()
     return false;
 }
 
+bool TReservationSectionForm::RunEditor(TReservation& reservation)
+{
+    TReservationEditForm editor(this);
+    editor.InitDialog(reservation);
+    return editor.exec() == QDialog::Accepted;
+}
+
 void TReservationSectionForm::AddActionExecute()
 {
     if (m_reservations.Count() == 0 && AskForSetUpFirst())
         return;
-    auto reservation = std::make_unique<TReservation>();
-    TReservationEditForm editor(this);
-    editor.InitDialog(*reservation);
-    if (editor.exec() != QDialog::Accepted)
+    const auto edit = [this](TReservation& reservation) { return RunEditor(reservation); };
+    if (AddThroughEditor(*GridTable, m_reservations, std::make_unique<TReservation>(), edit) < 0)
         return;
-    AppendAndFocus(*GridTable, m_reservations, std::move(reservation));
     UpdateActions();
     LoadDetails();
 }
 
 void TReservationSectionForm::EditActionExecute()
 {
-    const int index = SelectedListIndex(*GridTable, m_reservations.Count());
-    if (index < 0)
-        return;
-    TReservation copy;
-    copy.CopyFrom(*m_reservations.Items(index));
-    TReservationEditForm editor(this);
-    editor.InitDialog(copy);
-    if (editor.exec() != QDialog::Accepted)
-        return;
-    CopyBackAndFocus(*GridTable, m_reservations, index, copy);
-    LoadDetails();
+    const auto edit = [this](TReservation& reservation) { return RunEditor(reservation); };
+    if (EditSelectedThroughEditor(*GridTable, m_reservations, edit))
+        LoadDetails();
 }
 
 void TReservationSectionForm::DeleteActionExecute()
 {
-    const int index = SelectedListIndex(*GridTable, m_reservations.Count());
-    if (index < 0 || !AskYesNo(this, tr("Are you sure you want to delete this reservation?")))
+    const bool removed = RemoveSelected(*GridTable, m_reservations, [this](int index) {
+        if (!AskYesNo(this, tr("Are you sure you want to delete this reservation?")))
+            return false;
+        FrameManager->DeleteReservation(m_reservations.Items(index)->ID());
+        return true;
+    });
+    if (!removed)
         return;
-    FrameManager->DeleteReservation(m_reservations.Items(index)->ID());
-    RemoveAndFocusPrior(*GridTable, m_reservations, index);
     UpdateActions();
     LoadDetails();
 }

@@ -42,6 +42,8 @@ private:
     void UpdateActions();
     void LoadDetails();
     bool AskForSetUpFirst(); // true when the user went to add a room type or room instead
+    // The reservation editor on the record; true when it ended with OK.
+    bool RunEditor(TReservation& reservation);
     void AddActionExecute();
     void EditActionExecute();
     void DeleteActionExecute();
@@ -55,9 +57,6 @@ private:
     TReservationServiceList m_services;
     TReservationServiceDataSource m_serviceSource;
 
-    QAction* AddAction;
-    QAction* EditAction;
-    QAction* DeleteAction;
     TPeriodPane* grpReservation;
     QLabel* lblBookTime;
     QTabWidget* MainGrid;

@@ -89,11 +89,7 @@ TRoomSearchSectionForm::TRoomSearchSectionForm()
     auto* data = new QWidget;
     auto* dataLayout = new QVBoxLayout(data);
     dataLayout->addWidget(GridTable, 1);
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(btnReservation);
-    bar->addStretch();
-    bar->addWidget(ExportImage);
-    dataLayout->addLayout(bar);
+    dataLayout->addLayout(NewButtonBar({btnReservation}, ExportImage));
     MainGrid->addTab(data, QString());
 
     auto* layout = new QHBoxLayout(this);

@@ -37,23 +37,13 @@ TListSectionForm::TListSectionForm(TLayout sectionLayout)
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
     lblFilter->setBuddy(edtFilter);
 
-    AddAction = NewCommand(QStringLiteral("AddAction"));
-    EditAction = NewCommand(QStringLiteral("EditAction"));
-    DeleteAction = NewCommand(QStringLiteral("DeleteAction"));
-    SetRowGrid(GridTable);
-    SetKeyCommands(AddAction, DeleteAction);
-    BindButton(btnAdd, AddAction);
-    BindButton(btnEdit, EditAction);
-    BindButton(btnDelete, DeleteAction);
-    connect(AddAction, &QAction::triggered, this, &TListSectionForm::AddActionExecute);
-    connect(EditAction, &QAction::triggered, this, &TListSectionForm::EditActionExecute);
-    connect(DeleteAction, &QAction::triggered, this, &TListSectionForm::DeleteActionExecute);
+    SetUpRecordCommands(GridTable, {btnAdd, [this] { AddActionExecute(); }}, {btnEdit, [this] { EditActionExecute(); }},
+                        {btnDelete, [this] { DeleteActionExecute(); }});
 
     GridTable->SetColumnAutoWidth(true);
     GridTable->SetSelectionMode(TDataGrid::TSelectionMode::SingleRow);
     GridTable->SetGroupByBoxVisible(false);
     GridTable->SetFooterVisible(false);
-    connect(GridTable, &TDataGrid::RecordDoubleClicked, EditAction, &QAction::trigger);
     connect(GridTable, &TDataGrid::SelectionChanged, this, &TListSectionForm::UpdateActions);
     connect(edtFilter, &QLineEdit::returnPressed, this, &TListSectionForm::RefreshSection);
     // The caption says F5; a click does what F5 does.
@@ -66,13 +56,6 @@ TListSectionForm::TListSectionForm(TLayout sectionLayout)
     filterLayout->addStretch();
     grpFilter->setFixedWidth(kFilterPaneWidth);
 
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(btnAdd);
-    bar->addWidget(btnEdit);
-    bar->addWidget(btnDelete);
-    bar->addStretch();
-    bar->addWidget(ExportImage);
-
     auto* right = new QVBoxLayout;
     if (m_layout.DataTab) {
         pgcData = new QTabWidget(this);
@@ -83,7 +66,7 @@ TListSectionForm::TListSectionForm(TLayout sectionLayout)
         GridTable->setParent(this);
         right->addWidget(GridTable, 1);
     }
-    right->addLayout(bar);
+    right->addLayout(NewButtonBar({btnAdd, btnEdit, btnDelete}, ExportImage));
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(grpFilter);
@@ -108,9 +91,7 @@ void TListSectionForm::LoadCaptions()
     btnSearch->setText(tr("Search(F5)"));
     if (pgcData)
         pgcData->setTabText(0, tr("Data"));
-    AddAction->setText(tr("&Add..."));
-    EditAction->setText(tr("&Edit..."));
-    DeleteAction->setText(m_layout.DeleteCaption);
+    LoadRecordCommandCaptions(m_layout.DeleteCaption);
 }
 
 void TListSectionForm::StoreColumnWidths()
@@ -153,10 +134,7 @@ void TListSectionForm::AddActionExecute()
 
 void TListSectionForm::EditActionExecute()
 {
-    const int index = SelectedIndex();
-    if (index < 0)
-        return;
-    EditAt(index);
+    EditSelected();
 }
 
 void TListSectionForm::DeleteActionExecute()

@@ -39,9 +39,6 @@ public:
     void UpdateActions();
 
     TDataGrid* Grid() const { return GridTable; }
-    QAction* AddAction = nullptr;
-    QAction* EditAction = nullptr;
-    QAction* DeleteAction = nullptr;
 
 protected:
     explicit TListSectionForm(TLayout layout);
@@ -58,8 +55,8 @@ protected:
     // Opens the editor on a new record; on OK appends it and returns its
     // index, otherwise -1.
     virtual int AddNew() = 0;
-    // Opens the editor on a copy of the record; on OK copies it back.
-    virtual void EditAt(int index) = 0;
+    // Opens the editor on a copy of the selected record; on OK copies it back.
+    virtual void EditSelected() = 0;
     // Asks and deletes the record in the database; true when it went and the
     // row is to be removed (RemoveAt), false when refused or declined.
     virtual bool DeleteStored(int index) = 0;
@@ -116,18 +113,13 @@ protected:
 
     int AddNew() override
     {
-        auto record = std::make_unique<Record>();
-        if (!RunEditor(*record))
-            return -1;
-        return AppendAndFocus(*GridTable, m_list, std::move(record));
+        return AddThroughEditor(*GridTable, m_list, std::make_unique<Record>(),
+                                [this](Record& record) { return RunEditor(record); });
     }
 
-    void EditAt(int index) override
+    void EditSelected() override
     {
-        Record copy;
-        copy.CopyFrom(*m_list.Items(index));
-        if (RunEditor(copy))
-            CopyBackAndFocus(*GridTable, m_list, index, copy);
+        EditSelectedThroughEditor(*GridTable, m_list, [this](Record& record) { return RunEditor(record); });
     }
 
     void RemoveAt(int index) override { RemoveAndFocusPrior(*GridTable, m_list, index); }

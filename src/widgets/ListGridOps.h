@@ -75,6 +75,45 @@ template <class List> void RemoveAndFocusPrior(TDataGrid& grid, List& list, int 
         grid.FocusFirstRow();
 }
 
+// The editor (a function that shows a record in its dialog and says whether
+// it ended with OK) runs on a new record; on OK the record is appended and
+// its row focused. Its list index, or -1 when the editor was cancelled.
+template <class List, class Edit>
+int AddThroughEditor(TDataGrid& grid, List& list, std::unique_ptr<typename List::Record> record, Edit runEditor)
+{
+    if (!runEditor(*record))
+        return -1;
+    return AppendAndFocus(grid, list, std::move(record));
+}
+
+// The editor runs on a copy of the selected record; on OK the copy goes back
+// into the list and its row stays focused. False when no row is selected or
+// the editor was cancelled.
+template <class List, class Edit> bool EditSelectedThroughEditor(TDataGrid& grid, List& list, Edit runEditor)
+{
+    const int index = SelectedListIndex(grid, list.Count());
+    if (index < 0)
+        return false;
+    typename List::Record copy;
+    copy.CopyFrom(*list.Items(index));
+    if (!runEditor(copy))
+        return false;
+    CopyBackAndFocus(grid, list, index, copy);
+    return true;
+}
+
+// Removes the selected record once confirm (given its list index: asks the
+// user, deletes what is stored) agrees, and moves the focus one row up.
+// False when no row is selected or confirm refused.
+template <class List, class Confirm> bool RemoveSelected(TDataGrid& grid, List& list, Confirm confirm)
+{
+    const int index = SelectedListIndex(grid, list.Count());
+    if (index < 0 || !confirm(index))
+        return false;
+    RemoveAndFocusPrior(grid, list, index);
+    return true;
+}
+
 // Reads the list anew through reload and brings the reader back: the focus on
 // the record with the same ID (the first row when it is gone), in the same
 // column, at the same scroll place.

@@ -6,6 +6,7 @@
 #include "widgets/grid/DataGrid.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QPushButton>
 #include <QStyle>
@@ -74,6 +75,29 @@ void TSectionBaseForm::BindButton(QPushButton* button, QAction* action)
     button->setText(action->text());
 }
 
+void TSectionBaseForm::SetUpRecordCommands(TDataGrid* grid, TRecordCommand add, TRecordCommand edit,
+                                           TRecordCommand remove)
+{
+    AddAction = NewCommand(QStringLiteral("AddAction"));
+    EditAction = NewCommand(QStringLiteral("EditAction"));
+    DeleteAction = NewCommand(QStringLiteral("DeleteAction"));
+    const std::pair<QAction*, TRecordCommand*> bound[] = {{AddAction, &add}, {EditAction, &edit}, {DeleteAction, &remove}};
+    for (const auto& [action, command] : bound) {
+        BindButton(command->Button, action);
+        connect(action, &QAction::triggered, this, command->Run);
+    }
+    connect(grid, &TDataGrid::RecordDoubleClicked, EditAction, &QAction::trigger);
+    SetRowGrid(grid);
+    SetKeyCommands(AddAction, DeleteAction);
+}
+
+void TSectionBaseForm::LoadRecordCommandCaptions(const QString& deleteCaption)
+{
+    AddAction->setText(tr("&Add..."));
+    EditAction->setText(tr("&Edit..."));
+    DeleteAction->setText(deleteCaption);
+}
+
 QToolButton* TSectionBaseForm::NewExportButton(TDataGrid* grid)
 {
     auto* button = new QToolButton(this);
@@ -86,6 +110,16 @@ QToolButton* TSectionBaseForm::NewExportButton(TDataGrid* grid)
     button->setToolTip(tr("Export"));
     connect(button, &QToolButton::clicked, this, [this, grid] { ExportGrid(grid); });
     return button;
+}
+
+QHBoxLayout* TSectionBaseForm::NewButtonBar(std::initializer_list<QWidget*> buttons, QToolButton* exportButton)
+{
+    auto* bar = new QHBoxLayout;
+    for (QWidget* button : buttons)
+        bar->addWidget(button);
+    bar->addStretch();
+    bar->addWidget(exportButton);
+    return bar;
 }
 
 void TSectionBaseForm::ExportGrid(TDataGrid* grid)

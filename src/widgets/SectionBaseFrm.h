@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
 class QAction;
+class QHBoxLayout;
 class QPushButton;
 class QToolButton;
 class TDataGrid;
@@ -44,6 +47,12 @@ public:
     // Whether the user logged in may maintain master data and delete reservations.
     static bool UserHasFullRights();
 
+    // The Add, Edit and Delete commands of a grid section (SetUpRecordCommands);
+    // null in a section without them.
+    QAction* AddAction = nullptr;
+    QAction* EditAction = nullptr;
+    QAction* DeleteAction = nullptr;
+
 protected:
     // Once, right after construction: font, captions, lists, adapters, widths.
     virtual void InitSection() {}
@@ -52,6 +61,27 @@ protected:
     void SetRowGrid(TDataGrid* grid) { m_rowGrid = grid; }
     void SetKeyCommands(QAction* add, QAction* remove);
 
+    // Makes the Add, Edit and Delete commands ("AddAction", "EditAction",
+    // "DeleteAction"), each run by its button and its function; Insert and
+    // Delete run Add and Delete, Up and Down move in the grid, and a double
+    // click on a row runs Edit.
+    struct TRecordCommand
+    {
+        QPushButton* Button;
+        std::function<void()> Run;
+    };
+    void SetUpRecordCommands(TDataGrid* grid, TRecordCommand add, TRecordCommand edit, TRecordCommand remove);
+    // Their captions, for the section's LoadCaptions.
+    void LoadRecordCommandCaptions(const QString& deleteCaption);
+
+    // The export picture of a button bar ("ExportImage"): opens the export
+    // dialog for the grid.
+    QToolButton* NewExportButton(TDataGrid* grid);
+    void ExportGrid(TDataGrid* grid);
+    // The bar under a grid: its buttons on the left, the export picture on the right.
+    static QHBoxLayout* NewButtonBar(std::initializer_list<QWidget*> buttons, QToolButton* exportButton);
+
+private:
     // A command of the section, named for the tests; disabled until the
     // section's own update enables it.
     QAction* NewCommand(const QString& objectName);
@@ -59,12 +89,6 @@ protected:
     // command's caption and enabled state.
     static void BindButton(QPushButton* button, QAction* action);
 
-    // The export picture of a button bar ("ExportImage"): opens the export
-    // dialog for the grid.
-    QToolButton* NewExportButton(TDataGrid* grid);
-    void ExportGrid(TDataGrid* grid);
-
-private:
     TDataGrid* m_rowGrid = nullptr;
     QAction* m_addCommand = nullptr;
     QAction* m_deleteCommand = nullptr;

@@ -45,7 +45,6 @@ public:
     Section* operator->() const { return m_section.get(); }
     Section& operator*() const { return *m_section; }
     Section* get() const { return m_section.get(); }
-    QWidget& Holder() { return m_holder; }
 
 private:
     // Destroyed in reverse: the testers first, then the section, then its holder.

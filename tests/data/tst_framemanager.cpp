@@ -132,7 +132,7 @@ void TFrameManagerTest::creationMakesTenTablesAndTheSystemUser()
     QCOMPARE(users.Count(), 1);
     QCOMPARE(users.Items(0)->ID(), QStringLiteral("{0CB966CE-97FC-4E06-8E42-BC7946880687}"));
     QCOMPARE(users.Items(0)->Name(), QStringLiteral("Admin"));
-    QCOMPARE(users.Items(0)->RoleID(), 1);
+    QCOMPARE(users.Items(0)->RoleID(), int(RoleMaintainer));
     QCOMPARE(CheckPassword(QString(), users.Items(0)->Password()), EPasswordCheck::Right);
     QVERIFY2(users.Items(0)->Password().startsWith(QLatin1String("pbkdf2-sha256$")), "a salted digest");
 

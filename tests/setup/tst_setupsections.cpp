@@ -536,7 +536,7 @@ void TestSetupSections::room_duplicateNameAndEditorFilling()
     QVERIFY(edit.Ran());
     QCOMPARE(recorder.Texts(EMessageKind::Information), QStringList{"This room exists"});
     QCOMPARE(section->Items().Items(edited)->Name(), QStringLiteral(" 102"));
-    QCOMPARE(section->Items().Items(edited)->Status(), 0);
+    QCOMPARE(section->Items().Items(edited)->Status(), int(RoomAvailable));
 
     // A room whose type is gone shows no type, and OK waits for one.
     const TRoomType gone = session.RoomType(QStringLiteral("Gone"), 1);
@@ -790,10 +790,10 @@ void TestSetupSections::users_newUserLogsInWithEmptyPasswordAndStartsUnavailable
     QCOMPARE(section->Grid()->RecordCount(), 2);
     QCOMPARE(FocusedText(*section->Grid()), QStringLiteral("John"));
     const TSysUser& john = *section->Items().Items(section->Grid()->FocusedRecordIndex());
-    QCOMPARE(john.Status(), 0);
-    QCOMPARE(john.RoleID(), 1);
+    QCOMPARE(john.Status(), int(UserUnavailable));
+    QCOMPARE(john.RoleID(), int(RoleMaintainer));
     QCOMPARE(Stored(session.Db, QStringLiteral("Select Status From SysUser Where ID = ?"), john.ID()).toInt(),
-             0);
+             int(UserUnavailable));
     QCOMPARE(FrameManager->Login(john.ID(), QString()), john.ID());
 
     // The filter lists the names that begin with its text, as typed.

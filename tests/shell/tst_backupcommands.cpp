@@ -2,6 +2,7 @@
 #include "core/PathUtils.h"
 #include "data/DatabaseBackup.h"
 #include "DialogDriver.h"
+#include "HotelFixture.h"
 #include "ProgramSession.h"
 #include "shell/DatabaseMaintenance.h"
 #include "shell/MainFrm.h"
@@ -262,14 +263,11 @@ private slots:
         if (TestOnPostgres())
             QSKIP("A server database is not restored from a desk");
         TTestDatabase db;
-        TRoomType garden;
-        garden.SetName(QStringLiteral("Garden"));
-        db.Manager().SaveRoomType(garden);
+        THotel hotel(db.Manager());
+        hotel.RoomType(QStringLiteral("Garden"), 90);
         const QString backup = db.Folder() + QStringLiteral("/garden.bak");
         QCOMPARE(BackupDatabaseFile(db.Settings().DatabaseFile, backup), EBackupResult::Done);
-        TRoomType attic;
-        attic.SetName(QStringLiteral("Attic"));
-        db.Manager().SaveRoomType(attic);
+        hotel.RoomType(QStringLiteral("Attic"), 60);
         TSysUser clerk;
         clerk.SetName(QStringLiteral("Night clerk"));
         clerk.SetPassword(MD5Hex(QString()));
