@@ -221,7 +221,7 @@ void TFastReadsTest::bothWaysReadTheSameRecords_data()
                f.Night(f.r102, f.Moment(2024, 5, 8), gone.ID(), QStringLiteral("Orphan"));
            })
         << "^102\\|7\\|Orphan\\|[^|]+\\|-1$"
-        << "Code=;Status=1;CheckInDate=2024-05-01;"
+        << "Code=R1;Status=1;CheckInDate=2024-05-01;"
         << "Gone|Hidden";
     QTest::newRow("cancelled stays")
         << TCase([](TFixture& f) {
