@@ -749,6 +749,146 @@ void TFrameManager::AddRoomOccupation(const QString& roomId, const QString& rese
     AnnounceReservationChange(reservationId);
 }
 
+// ---------------------------------------------------------------------------
+// Front desk
+
+void TFrameManager::GetDeskList(TReservationList& list, EDeskList which, const QDate& day)
+{
+    QString where;
+    QVariantList values;
+    switch (which) {
+    case EDeskList::Arrivals:
+        where = QStringLiteral("CheckInDate Between ? And ? And Status <> ?");
+        values = {DayStart(day), DayEnd(day), int(StatusCancel)};
+        break;
+    case EDeskList::Departures:
+        where = QStringLiteral("CheckOutDate Between ? And ? And Status Not In (?, ?)");
+        values = {DayStart(day), DayEnd(day), int(StatusCancel), int(StatusNoShow)};
+        break;
+    case EDeskList::InHouse:
+        where = QStringLiteral("CheckInDate <= ? And CheckOutDate >= ? And Status Not In (?, ?)");
+        values = {DayEnd(day), DayStart(day.addDays(1)), int(StatusCancel), int(StatusNoShow)};
+        break;
+    }
+    QSqlQuery query = OpenQuery(QStringLiteral("Select %1 From Reservation Where IsDelete = 0 And %2 Order By Code")
+                                    .arg(ColumnsOf<TReservation>(m_dataModule.Dialect()), where),
+                                values);
+    FillList(list, query);
+}
+
+QString TFrameManager::DeskStepRefusal(const TReservation& reservation, int toStatus, const QDate& today)
+{
+    const int from = reservation.Status();
+    const bool open = from == StatusPending || from == StatusConfirmed;
+    const QString is = QStringLiteral("Reservation %1 is %2").arg(reservation.Code(), ReservationStatusText(from));
+    switch (toStatus) {
+    case StatusCheckIn:
+        return open ? QString() : is + QStringLiteral("; only a pending or confirmed reservation can check in.");
+    case StatusCheckOut:
+        return from == StatusCheckIn ? QString() : is + QStringLiteral("; only a checked-in reservation can check out.");
+    case StatusNoShow:
+        if (!open)
+            return is + QStringLiteral("; only a pending or confirmed reservation can be a no-show.");
+        if (tmStr::SqlTextToDateTime(reservation.CheckInDate()).date() >= today)
+            return QStringLiteral("Reservation %1 arrives on %2; it can be a no-show once that day has passed.")
+                .arg(reservation.Code(), tmStr::SqlTextToDateTime(reservation.CheckInDate()).date().toString(Qt::ISODate));
+        return QString();
+    default:
+        return QStringLiteral("No desk step leads to status %1.").arg(toStatus);
+    }
+}
+
+// The status is checked on the record as read; the save's claim then refuses
+// it when the stored row is no longer that one, so a stale status never passes.
+void TFrameManager::StepReservation(TReservation& reservation, int toStatus)
+{
+    const QString refusal = DeskStepRefusal(reservation, toStatus, ClockToday());
+    if (!refusal.isEmpty())
+        throw EDatabaseError(refusal);
+    TReservation changed = reservation;
+    changed.SetStatus(toStatus);
+    TTransactionGuard transaction(m_dataModule);
+    SaveReservation(changed);
+    reservation = changed;
+}
+
+void TFrameManager::CheckInReservation(TReservation& reservation)
+{
+    StepReservation(reservation, StatusCheckIn);
+}
+
+void TFrameManager::CheckOutReservation(TReservation& reservation)
+{
+    StepReservation(reservation, StatusCheckOut);
+}
+
+void TFrameManager::MarkNoShow(TReservation& reservation)
+{
+    StepReservation(reservation, StatusNoShow);
+}
+
+void TFrameManager::FindReservations(TReservationList& list, const QString& text)
+{
+    const QString needle = text.trimmed();
+    if (needle.isEmpty()) {
+        list.Clear();
+        return;
+    }
+    const TSqlDialect& dialect = m_dataModule.Dialect();
+    const QString pattern = QLatin1Char('%') + needle + QLatin1Char('%');
+    QString digits = needle;
+    digits.remove(QLatin1Char(' '));
+    const QString phonePattern = QLatin1Char('%') + digits + QLatin1Char('%');
+    QStringList terms;
+    QVariantList values;
+    for (const char* column : {"Code", "FirstName", "LastName", "CompanyName", "Email"}) {
+        terms << dialect.TextLike(QLatin1String(column));
+        values << pattern;
+    }
+    if (!digits.isEmpty()) {
+        terms << dialect.TextLike(QStringLiteral("Replace(Phone, ' ', '')"));
+        values << phonePattern;
+    }
+    QSqlQuery query = OpenQuery(
+        QStringLiteral("Select %1 From Reservation Where IsDelete = 0 And (%2) Order By BookTime Desc, Code Desc")
+            .arg(ColumnsOf<TReservation>(dialect), terms.join(QStringLiteral(" Or "))),
+        values);
+    FillList(list, query);
+}
+
+void TFrameManager::GetGuestHistory(TReservationList& list, const TReservation& reservation)
+{
+    const TSqlDialect& dialect = m_dataModule.Dialect();
+    QString match;
+    QVariantList values;
+    QString phone = reservation.Phone();
+    phone.remove(QLatin1Char(' '));
+    if (!reservation.Email().trimmed().isEmpty()) {
+        match = dialect.TextEquals(QStringLiteral("Email"));
+        values << reservation.Email().trimmed();
+    } else if (!phone.isEmpty()) {
+        match = dialect.TextEquals(QStringLiteral("Replace(Phone, ' ', '')"));
+        values << phone;
+    } else if (!reservation.FirstName().trimmed().isEmpty() || !reservation.LastName().trimmed().isEmpty()) {
+        match = dialect.TextEquals(QStringLiteral("FirstName")) + QStringLiteral(" And ") +
+                dialect.TextEquals(QStringLiteral("LastName"));
+        values << reservation.FirstName().trimmed() << reservation.LastName().trimmed();
+    } else {
+        list.Clear();
+        return;
+    }
+    values << TextValue(reservation.ID())
+           << dialect.DateTimeValue(tmStr::SqlTextToDateTime(reservation.CheckInDate()));
+    QSqlQuery query = OpenQuery(QStringLiteral("Select %1 From Reservation Where IsDelete = 0 And %2 And ID <> ? "
+                                               "And CheckInDate < ? Order By CheckInDate Desc, Code Desc")
+                                    .arg(ColumnsOf<TReservation>(dialect), match),
+                                values);
+    FillList(list, query);
+}
+
+// ---------------------------------------------------------------------------
+// Change notices
+
 // Inside the caller's transaction: the engine holds the notice back until
 // the commit and drops it on a rollback, and sends one notice per ID however
 // many parts of a reservation one save writes.

@@ -113,6 +113,35 @@ public:
     bool HasRoomTypes();
     bool HasRooms();
 
+    // ---- Front desk: the day's lists, the status steps, the search, guest history.
+    enum class EDeskList { Arrivals, Departures, InHouse };
+    // Arrivals: check-in on the day, not cancelled. Departures: check-out on
+    // the day, neither cancelled nor a no-show. In house: the night that
+    // begins on the day lies in the stay, neither cancelled nor a no-show.
+    // Ordered by code.
+    void GetDeskList(TReservationList& list, EDeskList which, const QDate& day);
+    // The steps of the desk: check-in (from pending or confirmed), check-out
+    // (from check-in), no-show (pending or confirmed, arrival day before
+    // today). Each is the reservation's ordinary save in one transaction,
+    // refused (EChangedElsewhere) when another desk changed it since it was
+    // read, and refused (EDatabaseError) when the status does not allow the
+    // step. The record takes the new status and stamp on success only.
+    void CheckInReservation(TReservation& reservation);
+    void CheckOutReservation(TReservation& reservation);
+    void MarkNoShow(TReservation& reservation);
+    // The reason the step to this status is not allowed now; empty when it is.
+    static QString DeskStepRefusal(const TReservation& reservation, int toStatus, const QDate& today);
+    // Every live reservation, any dates, whose code, first or last name,
+    // company or email holds the text (every letter's case ignored), or whose
+    // phone holds it with spaces ignored on both sides; newest booking first.
+    // An empty text finds nothing.
+    void FindReservations(TReservationList& list, const QString& text);
+    // The other stays of the reservation's guest that began before it: the
+    // same email when it has one, else the same phone (spaces ignored), else
+    // the same first and last name; latest first.
+    void GetGuestHistory(TReservationList& list, const TReservation& reservation);
+    // ---- End of the front desk.
+
     // Other desks on a shared server: every save or delete of a reservation
     // (its lines and nights included) sends a notice with the reservation's ID
     // on this channel when it commits. ListenForReservationChanges hands the
@@ -159,6 +188,7 @@ private:
     void AnnounceReservationChange(const QString& reservationId);
     QVariant DayStart(const QDate& day) const;
     QVariant DayEnd(const QDate& day) const;
+    void StepReservation(TReservation& reservation, int toStatus);
 
     TMainDataModule& m_dataModule;
     TSysUser m_currentUser;

@@ -98,3 +98,44 @@ QVariant TReservationDataSource::CellValue(int row, int columnId) const
     default: return QVariant();
     }
 }
+
+QString GuestNameOf(const TReservation& reservation)
+{
+    QStringList parts;
+    for (const QString& part : {reservation.FirstName().trimmed(), reservation.LastName().trimmed()})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(QLatin1Char(' '));
+}
+
+TDeskDataSource::TDeskDataSource(TReservationList& list, QObject* parent)
+    : TListDataSource(list, ColumnId(EDeskColumn::BookTime) + 1, parent)
+{
+}
+
+QVariant TDeskDataSource::CellValue(int row, int columnId) const
+{
+    const TReservation* r = SourceList().Items(row);
+    using C = EDeskColumn;
+    switch (static_cast<C>(columnId)) {
+    case C::Code: return r->Code();
+    case C::Guest: return GuestNameOf(*r);
+    case C::CheckInDate: return r->CheckInDate();
+    case C::CheckOutDate: return r->CheckOutDate();
+    case C::RoomNum: return r->RoomNum();
+    case C::DayNum: return r->DayNum();
+    case C::AdultNum: return r->AdultNum();
+    case C::ChildNum: return r->ChildNum();
+    case C::Status: {
+        const QString status = ReservationStatusText(r->Status());
+        return status.isEmpty() ? QVariant() : QVariant(status);
+    }
+    case C::Total: return r->FinalTotal();
+    case C::Paid: return r->Paid();
+    case C::Balance: return r->Balance();
+    case C::Phone: return r->Phone();
+    case C::Email: return r->Email();
+    case C::BookTime: return r->BookTime();
+    default: return QVariant();
+    }
+}

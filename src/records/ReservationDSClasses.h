@@ -111,3 +111,36 @@ public:
     explicit TReservationDataSource(TReservationList& list, QObject* parent = nullptr);
     QVariant CellValue(int row, int columnId) const override;
 };
+
+// The front desk's grids (arrivals, departures, in house, found bookings,
+// guest history): colCode, colGuest (first and last name), colCheckInDate,
+// colCheckOutDate, colRoomNum, colDayNum, colAdultNum, colChildNum,
+// colStatus (text), colTotal (FinalTotal), colPaid, colBalance, colPhone,
+// colEmail, colBookTime.
+enum class EDeskColumn {
+    Code,
+    Guest,
+    CheckInDate,
+    CheckOutDate,
+    RoomNum,
+    DayNum,
+    AdultNum,
+    ChildNum,
+    Status,
+    Total,
+    Paid,
+    Balance,
+    Phone,
+    Email,
+    BookTime,
+};
+
+// "First Last", either part left out when empty.
+QString GuestNameOf(const TReservation& reservation);
+
+class TDeskDataSource : public TListDataSource<TReservationList>
+{
+public:
+    explicit TDeskDataSource(TReservationList& list, QObject* parent = nullptr);
+    QVariant CellValue(int row, int columnId) const override;
+};

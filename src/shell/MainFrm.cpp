@@ -62,6 +62,8 @@ const std::array<TCommand, kSectionCount> kSectionCommands = {{
     {"ServiceReservationReportAction", "Service Reservation", "Service Reservation Report", "",
      "x-office-document", QStyle::SP_FileIcon},
     {"UsersAction", "Users", "Users", "", "system-users", QStyle::SP_DirIcon},
+    {"FrontDeskAction", "Front Desk", "Front Desk", "Arrivals, departures and guests in house for a day.",
+     "user-available", QStyle::SP_ComputerIcon},
 }};
 
 const TCommand kChangePassword{"ChangePasswordAction", "Change Password",
@@ -79,7 +81,7 @@ const TCommand kRestoreDatabase{"RestoreDatabaseAction", "Restore Database",
 const TCommand kAbout{"AboutAction", "&About", "About", "", "help-about", QStyle::SP_MessageBoxInformation};
 
 // The ribbon's "Home" tab, group by group.
-const ESection kReservationManagement[] = {ESection::RoomSearch, ESection::Reservations};
+const ESection kReservationManagement[] = {ESection::RoomSearch, ESection::Reservations, ESection::FrontDesk};
 const ESection kHotelManagement[] = {ESection::RoomTypes, ESection::Rooms, ESection::Services};
 const ESection kReports[] = {ESection::LeadTimeReport, ESection::ServiceReservationReport};
 
@@ -198,8 +200,9 @@ void TMainForm::CreateActions()
         QAction* action = NewAction(this, kSectionCommands[i]);
         action->setCheckable(true);
         sectionGroup->addAction(action);
-        // Ctrl+1 ... Ctrl+8 in ribbon order, from the keypad as well.
-        static constexpr std::array<int, kSectionCount> kDigit = {2, 1, 3, 4, 5, 6, 7, 8};
+        // Ctrl+1 ... Ctrl+8 in ribbon order, from the keypad as well; the
+        // front desk, added later, takes Ctrl+9 so the others keep theirs.
+        static constexpr std::array<int, kSectionCount> kDigit = {2, 1, 3, 4, 5, 6, 7, 8, 9};
         const auto digit = static_cast<Qt::Key>(Qt::Key_0 + kDigit[i]);
         action->setShortcuts({QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, digit)),
                               QKeySequence(QKeyCombination(Qt::ControlModifier, digit))});
