@@ -22,7 +22,8 @@ namespace {
 // ICU's root collation: lower() under it folds every letter, not only ASCII.
 const QString kFold = QStringLiteral("lower(%1 Collate \"und-x-icu\")");
 
-// Type OIDs of the server's built-in types (pg_type.h is a server header).
+// Type OIDs of the server's built-in types (pg_type.h is a server header),
+// those Qt's driver reads as something other than text, by its own list.
 enum : Oid {
     kBoolOid = 16,
     kByteaOid = 17,
@@ -30,11 +31,13 @@ enum : Oid {
     kInt2Oid = 21,
     kInt4Oid = 23,
     kRegProcOid = 24,
-    kOidOid = 26,
     kXidOid = 28,
     kCidOid = 29,
     kFloat4Oid = 700,
     kFloat8Oid = 701,
+    kAbsTimeOid = 702,
+    kRelTimeOid = 703,
+    kOidOid = 2278, // as Qt's driver numbers "oid"
     kDateOid = 1082,
     kTimeOid = 1083,
     kTimestampOid = 1114,
@@ -194,6 +197,8 @@ private:
         case kFloat4Oid:
         case kFloat8Oid:
         case kNumericOid:
+        case kAbsTimeOid:
+        case kRelTimeOid:
         case kDateOid:
         case kTimeOid:
         case kTimestampOid:
@@ -238,6 +243,8 @@ private:
                 return -std::numeric_limits<double>::infinity();
             return QVariant();
         }
+        case kAbsTimeOid:
+        case kRelTimeOid:
         case kDateOid:
             return QDate::fromString(QString::fromLatin1(text), Qt::ISODate);
         case kTimeOid:
