@@ -53,8 +53,10 @@ bool TPostgresDialect::AfterOpen(QSqlDatabase& db, QString* why) const
     // Dates travel as zone-free text both ways; the session's zone is fixed
     // all the same, so that no conversion the server might make depends on
     // its own zone setting or the desk's.
+    // The server's own zone is kept first, for its clock (CurrentTimeTerm).
     QSqlQuery query(db);
-    for (const char* statement : {"Set client_encoding To 'UTF8'", "Set TimeZone To 'UTC'"}) {
+    for (const char* statement : {"Select set_config('kavrel.server_zone', current_setting('TimeZone'), false)",
+                                  "Set client_encoding To 'UTF8'", "Set TimeZone To 'UTC'"}) {
         if (!query.exec(QLatin1String(statement))) {
             if (why)
                 *why = query.lastError().text();
@@ -166,4 +168,11 @@ QString TPostgresDialect::ChangeNoticeStatement() const
 {
     // Delivered at commit, and only then: a rolled-back save tells nobody.
     return QStringLiteral("Select pg_notify(?, ?)");
+}
+
+QString TPostgresDialect::CurrentTimeTerm() const
+{
+    // The moment the transaction began, as a wall clock in the server's zone.
+    return QStringLiteral("date_trunc('second', current_timestamp At Time Zone "
+                          "Coalesce(current_setting('kavrel.server_zone', true), 'UTC'))");
 }

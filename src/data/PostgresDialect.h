@@ -28,4 +28,5 @@ public:
     bool IsBusy(const QSqlError& error) const override;
     QString ColumnType(EColumnKind kind) const override;
     QString ChangeNoticeStatement() const override;
+    QString CurrentTimeTerm() const override;
 };

@@ -215,3 +215,15 @@ QString TSqliteDialect::SchemaVersionStatement(int version) const
     // number is the program's own constant.
     return QStringLiteral("PRAGMA user_version = %1").arg(version);
 }
+
+QString TSqliteDialect::SchemaVersionQuery() const
+{
+    return QStringLiteral("PRAGMA user_version");
+}
+
+QString TSqliteDialect::CurrentTimeTerm() const
+{
+    // The engine runs in the desk's process: the desk's wall clock, as the
+    // stamps the desk writes itself.
+    return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
+}

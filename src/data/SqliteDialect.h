@@ -29,4 +29,6 @@ public:
     QString ColumnType(EColumnKind kind) const override;
     QString ChangeNoticeStatement() const override;
     QString SchemaVersionStatement(int version) const override;
+    QString SchemaVersionQuery() const override;
+    QString CurrentTimeTerm() const override;
 };
