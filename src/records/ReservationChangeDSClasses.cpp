@@ -11,6 +11,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -172,27 +173,50 @@ QJsonObject LineEntry(const R& line, const char* const (&columns)[N])
     return entry;
 }
 
+// Lines are matched by ID; a line saved anew (the editor drops every line
+// when the dates change) is matched with a stored one of the same room or
+// service, so that only what differs shows.
 template <class List, size_t N>
 QJsonObject LineChanges(const List& stored, const List& saved, const char* const (&columns)[N])
 {
     using R = typename List::Record;
     const QLatin1String naming(columns[0]);
-    QHash<QString, const R*> storedById;
+    std::vector<const R*> left;
     for (int i = 0; i < stored.Count(); ++i) {
         if (stored.Items(i)->IsDelete() == 0)
-            storedById.insert(stored.Items(i)->ID(), stored.Items(i));
+            left.push_back(stored.Items(i));
     }
+    const auto take = [&left](const auto& matches) -> const R* {
+        const auto found = std::find_if(left.begin(), left.end(), matches);
+        if (found == left.end())
+            return nullptr;
+        const R* line = *found;
+        left.erase(found);
+        return line;
+    };
+    std::vector<const R*> before(static_cast<size_t>(saved.Count()), nullptr);
+    for (int i = 0; i < saved.Count(); ++i) {
+        const QString id = saved.Items(i)->ID();
+        if (!id.isEmpty())
+            before[i] = take([&id](const R* line) { return line->ID() == id; });
+    }
+    for (int i = 0; i < saved.Count(); ++i) {
+        if (before[i])
+            continue;
+        const QJsonValue name = ValueOf(*saved.Items(i), columns[0]);
+        before[i] = take([&](const R* line) { return ValueOf(*line, columns[0]) == name; });
+    }
+
     QJsonArray added, changed;
     for (int i = 0; i < saved.Count(); ++i) {
         const R& line = *saved.Items(i);
-        const R* before = line.ID().isEmpty() ? nullptr : storedById.take(line.ID());
-        if (!before) {
+        if (!before[i]) {
             added.append(LineEntry(line, columns));
             continue;
         }
         QJsonObject change;
         for (const char* column : columns) {
-            const QJsonValue old = ValueOf(*before, column);
+            const QJsonValue old = ValueOf(*before[i], column);
             const QJsonValue now = ValueOf(line, column);
             if (old != now)
                 change.insert(QLatin1String(column), Pair(old, now));
@@ -205,13 +229,12 @@ QJsonObject LineChanges(const List& stored, const List& saved, const char* const
     }
     // What is left was removed; in the order of the naming column, so that
     // the text does not hang on the order in which the engine handed the rows.
-    std::vector<const R*> gone(storedById.cbegin(), storedById.cend());
-    std::sort(gone.begin(), gone.end(), [&](const R* a, const R* b) {
+    std::sort(left.begin(), left.end(), [&](const R* a, const R* b) {
         return std::make_pair(ValueOf(*a, columns[0]).toString(), a->ID()) <
                std::make_pair(ValueOf(*b, columns[0]).toString(), b->ID());
     });
     QJsonArray removed;
-    for (const R* line : gone)
+    for (const R* line : left)
         removed.append(LineEntry(*line, columns));
 
     QJsonObject result;
