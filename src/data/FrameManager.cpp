@@ -273,23 +273,26 @@ QString TFrameManager::ClaimStoredRow(const R& record, const QString& what, std:
     if (record.ID().isEmpty())
         return tmStr::DateTimeToStampText(now);
     const TSqlDialect& dialect = m_dataModule.Dialect();
-    const QString columns = storedRow ? ColumnsOf<R>(dialect)
-                                      : dialect.DateTimeText(QStringLiteral("UpdateTime")) + QStringLiteral(", IsDelete");
-    QSqlQuery query = OpenQuery(QStringLiteral("Select %1 From %2 Where ID = ? Order By IsDelete%3")
+    // The live row is found through the index of live IDs; the deleted rows,
+    // which no index covers, are looked at only when there is none.
+    const QString columns = storedRow ? ColumnsOf<R>(dialect) : dialect.DateTimeText(QStringLiteral("UpdateTime"));
+    QSqlQuery query = OpenQuery(QStringLiteral("Select %1 From %2 Where IsDelete = 0 And ID = ?%3")
                                     .arg(columns, QLatin1String(R::TableName), dialect.LockRowsClause()),
                                 {TextValue(record.ID())});
-    if (!query.next())
+    if (!query.next()) {
+        query.finish();
+        if (Exists(QStringLiteral("Select ID From %1 Where ID = ? And IsDelete <> 0").arg(QLatin1String(R::TableName)),
+                   {TextValue(record.ID())}))
+            throw EChangedElsewhere(
+                QStringLiteral("This %1 was deleted at another desk; nothing was saved.").arg(what), true);
         return tmStr::DateTimeToStampText(now); // never stored: the save adds it
+    }
     const QDateTime stored = tmStr::SqlTextToDateTime(query.value(QStringLiteral("UpdateTime")).toString());
-    const bool deleted = query.value(QStringLiteral("IsDelete")).toInt() != 0;
-    if (storedRow && !deleted) {
+    if (storedRow) {
         storedRow->emplace();
         (*storedRow)->LoadFromDataSet(query.record());
     }
     query.finish();
-    if (deleted)
-        throw EChangedElsewhere(
-            QStringLiteral("This %1 was deleted at another desk; nothing was saved.").arg(what), true);
     if (stored != tmStr::SqlTextToDateTime(record.UpdateTime()))
         throw EChangedElsewhere(QStringLiteral("This %1 was changed at another desk (at %2); nothing was saved.")
                                     .arg(what, tmStr::DateTimeToStampText(stored)),
@@ -667,17 +670,20 @@ void TFrameManager::WriteChange(const TChangeDraft& draft)
 {
     if (draft.ReservationID.isEmpty() || (!draft.Created && !draft.Deleted && draft.Changes.isEmpty()))
         return;
+    // The change's number follows the reservation's last one, so no other
+    // desk may number a change of it meanwhile: its row is held by this
+    // transaction. A save of the header or a deletion holds it already; a
+    // save of lines or nights alone takes it here (and the code with it).
     QString code = draft.Code;
-    if (!draft.CodeKnown) {
-        QSqlQuery query = OpenQuery(QStringLiteral("Select Code From Reservation Where ID = ? Order By IsDelete"),
+    if (draft.NewStatus < 0 && !draft.Deleted) {
+        QSqlQuery query = OpenQuery(QStringLiteral("Select Code From Reservation Where IsDelete = 0 And ID = ?%1")
+                                        .arg(m_dataModule.Dialect().LockRowsClause()),
                                     {TextValue(draft.ReservationID)});
-        if (query.next())
+        if (query.next() && !draft.CodeKnown)
             code = query.value(0).toString();
     }
     const QString kind =
         ReservationChangeKindOf(draft.Created, draft.Deleted, draft.OldStatus, draft.NewStatus, draft.Kind);
-    // The number follows the reservation's last one: the reservation's row is
-    // held by this transaction (or new), so no other desk numbers meanwhile.
     m_dataModule.RunCommand(
         QStringLiteral("Insert Into ReservationChange(ID, ReservationID, ChangeNo, ChangeTime, UserID, UserName, "
                        "Desk, ReservationCode, Kind, Changes) Values(?, ?, (Select Coalesce(Max(ChangeNo), 0) + 1 "
