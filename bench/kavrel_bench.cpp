@@ -85,6 +85,34 @@ TResult& Time(const QString& hotel, const QString& engine, const QString& name, 
     return g_results.back();
 }
 
+// Two ways of one operation timed in turns, run by run, so that what the
+// machine does meanwhile weighs on both alike; the second is shown against
+// the first. `reset` runs untimed after each run of either.
+void TimeInTurns(const QString& hotel, const QString& engine, const QString& name, const std::function<void()>& work,
+                 const QString& otherName, const std::function<void()>& other, const std::function<void()>& reset)
+{
+    std::vector<double> times[2];
+    for (int run = 0; run <= g_runs; ++run) {
+        for (int way = 0; way < 2; ++way) {
+            QElapsedTimer timer;
+            timer.start();
+            (way == 0 ? work : other)();
+            const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            if (run > 0)
+                times[way].push_back(ms);
+            reset();
+        }
+    }
+    for (int way = 0; way < 2; ++way) {
+        std::sort(times[way].begin(), times[way].end());
+        const std::vector<double>& t = times[way];
+        g_results.push_back({hotel, engine, way == 0 ? name : otherName, t.front(), t[t.size() / 2], t.back(),
+                             way == 0 ? QString() : name, 0});
+        std::printf("  %-44s %10.2f ms\n", qPrintable(g_results.back().Name), g_results.back().Median);
+    }
+    std::fflush(stdout);
+}
+
 QString Sql(const QDate& day)
 {
     return tmStr::DateToSqlText(day) + QStringLiteral(" 00:00:00");
@@ -158,6 +186,27 @@ void EditorSave(TFrameManager& m, const TRoomList& rooms, const TServiceList& se
     m.SaveReservationWithLines(r, lines, serviceLines);
     *savedId = r.ID();
 }
+
+// The editor opened on a stored stay, given one night more or less and
+// another last name: what its OK then saves.
+struct TEditedStay
+{
+    TReservation Reservation;
+    TReservationRoomGuestList Lines;
+    TReservationServiceList Services;
+    int Edits = 0;
+
+    void Open(TFrameManager& m, const QString& id)
+    {
+        m.GetReservation(Reservation, id);
+        m.GetReservationRoomGuests(Lines, id);
+        m.GetReservationServices(Services, id);
+        const QDate checkIn = tmStr::SqlTextToDateTime(Reservation.CheckInDate()).date();
+        ++Edits;
+        Reservation.SetCheckOutDate(tmStr::DateToSqlText(checkIn.addDays(Edits % 2 == 0 ? 3 : 4)));
+        Reservation.SetLastName(QStringLiteral("Edited %1").arg(Edits));
+    }
+};
 
 // The same reads and writes by hand: look up, insert header, replace lines
 // and occupation, replace service lines, in one transaction.
@@ -494,17 +543,38 @@ void RunSuite(const QString& hotel, const TConnectionSettings& settings, const Q
     m.GetRooms(allRooms, QString());
     TServiceList services;
     m.GetServices(services, QString());
+    // The saves with the change log, each timed in turns with the same save
+    // without it (the log's cost).
     QString savedId;
-    Time(hotel, engine, QStringLiteral("Editor save: 3 rooms x 3 nights + 2 services"),
-         [&] { EditorSave(m, allRooms, services, &savedId); }, [&] { m.DeleteReservation(savedId); });
-    g_results.back().Commits = true;
+    const QString editorSave = QStringLiteral("Editor save: 3 rooms x 3 nights + 2 services");
+    const auto withLog = [&m](bool on, const std::function<void()>& work) {
+        return [&m, on, work] {
+            m.SetChangeLogEnabled(on);
+            work();
+            m.SetChangeLogEnabled(true);
+        };
+    };
+    const auto newStay = [&] { EditorSave(m, allRooms, services, &savedId); };
+    TimeInTurns(hotel, engine, editorSave, withLog(true, newStay),
+                QStringLiteral("  baseline: the same save without the change log"), withLog(false, newStay),
+                [&] { m.DeleteReservation(savedId); });
+    for (size_t i = g_results.size() - 2; i < g_results.size(); ++i)
+        g_results[i].Commits = true;
     if (raw) {
-        const QString mine = g_results.back().Name;
         Time(hotel, engine, QStringLiteral("  floor: the same writes by hand"),
              [&] { RawEditorSave(*raw, sqlite, allRooms, services); }, [&] { RawEditorCleanup(*raw); });
-        g_results.back().Baseline = mine;
+        g_results.back().Baseline = editorSave;
         g_results.back().Commits = true;
     }
+    // A stored stay changed: the log reads the stored rows and compares.
+    EditorSave(m, allRooms, services, &savedId);
+    TEditedStay edited;
+    edited.Open(m, savedId);
+    const auto change = [&] { m.SaveReservationWithLines(edited.Reservation, edited.Lines, edited.Services); };
+    TimeInTurns(hotel, engine, QStringLiteral("Editor save of a change: 1 night, last name"), withLog(true, change),
+                QStringLiteral("  baseline: the same without the change log"), withLog(false, change),
+                [&] { edited.Open(m, savedId); });
+    m.DeleteReservation(savedId);
     Time(hotel, engine, QStringLiteral("IncNameCount x100"), [&] {
         for (int i = 0; i < 100; ++i)
             m.IncNameCount(QStringLiteral("Bench"));
@@ -532,7 +602,8 @@ void CopyHotel(const TConnectionSettings& from, const TConnectionSettings& to)
     QSqlQuery write = target.NewQuery();
     target.RunCommand(write, target.Dialect().BeginTransactionStatement());
     for (const char* table : {"SysUser", "Lookup", "RoomType", "Room", "Service", "Reservation",
-                              "ReservationRoomGuest", "ReservationService", "RoomOccupation", "NameCount"}) {
+                              "ReservationRoomGuest", "ReservationService", "RoomOccupation", "NameCount",
+                              "ReservationChange"}) {
         const QString name = QLatin1String(table);
         target.RunCommand(write, QStringLiteral("Delete From %1").arg(name)); // the first user and lookups
         QSqlQuery read = source.NewQuery();

@@ -65,6 +65,9 @@ int main(int argc, char* argv[])
         if (parser.isSet(demo)) {
             TMainDataModule dataModule(settings);
             TFrameManager manager(dataModule);
+            // The demo's bookings are logged as made by the system user, who
+            // owns the new database (its password is still the empty one).
+            manager.Login(kSystemUserID, QString());
             AddDemoHotel(manager);
         }
     } catch (const EDatabaseError& error) {

@@ -28,8 +28,15 @@ const QStringList& KavrelTables()
         QStringLiteral("SysUser"),     QStringLiteral("Lookup"),      QStringLiteral("RoomType"),
         QStringLiteral("Room"),        QStringLiteral("Service"),     QStringLiteral("Reservation"),
         QStringLiteral("ReservationRoomGuest"), QStringLiteral("ReservationService"),
-        QStringLiteral("RoomOccupation"),       QStringLiteral("NameCount")};
+        QStringLiteral("RoomOccupation"),       QStringLiteral("NameCount"),
+        QStringLiteral("ReservationChange")};
     return tables;
+}
+
+// The schema version that added a table; the tables not named here are version 1's.
+int VersionThatAdded(const QString& table)
+{
+    return table.compare(QLatin1String("ReservationChange"), Qt::CaseInsensitive) == 0 ? 2 : 1;
 }
 
 void SetWhy(QString* why, const QString& text)
@@ -448,12 +455,15 @@ enum class EPlainIndexes
 };
 
 // The first way in which the file's schema differs from this version's, or
-// empty text when it is the same: every table, column, key and index.
+// empty text when it is the same: every table, column, key and index. A file
+// of an earlier version may lack the tables that later versions added.
 QString FirstDifference(const TSchema& file, const TSchema& expected, EPlainIndexes plain)
 {
     const auto counted = [plain](const TIndex& index) { return index.Unique || plain == EPlainIndexes::Compared; };
     for (const QString& table : expected.Tables) {
         const QString key = Folded(table);
+        if (!file.Columns.contains(key) && VersionThatAdded(table) > std::max(file.Version, 1))
+            continue;
         if (!file.Columns.contains(key))
             return QStringLiteral("table %1 is missing").arg(table);
         const QList<TColumn>& columns = file.Columns.value(key);
@@ -498,28 +508,9 @@ QString FirstDifference(const TSchema& file, const TSchema& expected, EPlainInde
 
 const QString kNotOurs = QStringLiteral("Not a backup of this program: ");
 
-// Files made before the schema carried its version (0) have the tables,
-// columns and unique keys of version 1; their plain indexes may be those of
-// earlier builds, which covering indexes replaced. This brings them to
-// version 1: the old indexes go, the missing plain ones are made as the
-// creation function makes them. A version that changes the schema again adds
-// the step from version 1 and gives this one version 1's indexes.
-static_assert(kSchemaVersion == 1, "a new schema version brings its own upgrade step");
-const char* const kRetiredIndexes[] = {"IX_Reservation_CheckOutDate", "IX_RoomOccupation_BookTime"};
-
-bool UpgradeFromUnmarked(QSqlDatabase& db, const TSchema& file, const TSchema& expected, QString* why)
+// Runs an upgrade step's statements on the file in one transaction.
+bool RunUpgrade(QSqlDatabase& db, const QStringList& statements, QString* why)
 {
-    QStringList statements;
-    for (const char* retired : kRetiredIndexes) {
-        if (FindIndex(file.Indexes, QLatin1String(retired)))
-            statements << QStringLiteral("Drop Index %1").arg(QLatin1String(retired));
-    }
-    for (const TIndex& index : expected.Indexes) {
-        if (!index.Unique && !FindIndex(file.Indexes, index.Name))
-            statements << index.Statement;
-    }
-    statements << TSqlDialect::Create(TConnectionSettings::EEngine::SQLite)->SchemaVersionStatement(1);
-
     if (!db.transaction()) {
         SetWhy(why, db.lastError().text());
         return false;
@@ -539,13 +530,48 @@ bool UpgradeFromUnmarked(QSqlDatabase& db, const TSchema& file, const TSchema& e
     return true;
 }
 
+// Files made before the schema carried its version (0) have the tables,
+// columns and unique keys of version 1; their plain indexes may be those of
+// earlier builds, which covering indexes replaced. This brings them to
+// version 1: the old indexes go, the missing plain ones of version 1's tables
+// are made as the creation function makes them.
+static_assert(kSchemaVersion == 2, "a new schema version brings its own upgrade step");
+const char* const kRetiredIndexes[] = {"IX_Reservation_CheckOutDate", "IX_RoomOccupation_BookTime"};
+
+bool UpgradeFromUnmarked(QSqlDatabase& db, const TSchema& file, const TSchema& expected, QString* why)
+{
+    QStringList statements;
+    for (const char* retired : kRetiredIndexes) {
+        if (FindIndex(file.Indexes, QLatin1String(retired)))
+            statements << QStringLiteral("Drop Index %1").arg(QLatin1String(retired));
+    }
+    for (const TIndex& index : expected.Indexes) {
+        if (!index.Unique && !FindIndex(file.Indexes, index.Name) && file.Columns.contains(Folded(index.Table)))
+            statements << index.Statement;
+    }
+    statements << TSqlDialect::Create(TConnectionSettings::EEngine::SQLite)->SchemaVersionStatement(1);
+    return RunUpgrade(db, statements, why);
+}
+
+// Version 2 added the change log of the reservations. A desk of this version
+// that opened an unmarked file made it already (and left the number alone).
+bool UpgradeFromVersion1(QSqlDatabase& db, const TSchema& file, const TSchema&, QString* why)
+{
+    const std::unique_ptr<TSqlDialect> dialect = TSqlDialect::Create(TConnectionSettings::EEngine::SQLite);
+    QStringList statements;
+    if (!file.Columns.contains(Folded(QStringLiteral("ReservationChange"))))
+        statements << ChangeLogStatements(*dialect);
+    statements << dialect->SchemaVersionStatement(2);
+    return RunUpgrade(db, statements, why);
+}
+
 // Each step brings a file from its version to the next one.
 struct TUpgradeStep
 {
     int From;
     bool (*Run)(QSqlDatabase& db, const TSchema& file, const TSchema& expected, QString* why);
 };
-const TUpgradeStep kUpgradeSteps[] = {{0, &UpgradeFromUnmarked}};
+const TUpgradeStep kUpgradeSteps[] = {{0, &UpgradeFromUnmarked}, {1, &UpgradeFromVersion1}};
 
 enum class ECheck
 {

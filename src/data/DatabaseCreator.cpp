@@ -4,7 +4,9 @@
 #include "core/PasswordHash.h"
 #include "data/FrameManager.h"
 #include "data/MainDataModule.h"
+#include "data/TransactionGuard.h"
 #include "records/LookupDSClasses.h"
+#include "records/ReservationChangeDSClasses.h"
 #include "records/ReservationDSClasses.h"
 #include "records/ReservationRoomGuestDSClasses.h"
 #include "records/ReservationServiceDSClasses.h"
@@ -15,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
@@ -100,6 +103,7 @@ QStringList SchemaStatements(const TSqlDialect& d)
                << QStringLiteral("Create Index IX_RoomOccupation_Night On RoomOccupation(BookTime, IsDelete, RoomID, "
                                  "ReservationID, GuestName)")
                << QStringLiteral("Create Index IX_RoomOccupation_ReservationID On RoomOccupation(ReservationID)");
+    statements << ChangeLogStatements(d);
     return statements;
 }
 
@@ -190,6 +194,52 @@ void CreateDatabase(const TConnectionSettings& settings, ECreateContent content)
         entry.SetName(QString::fromUtf8(first.Name));
         entry.SetIsSystem(first.IsSystem);
         manager.SaveLookup(entry);
+    }
+}
+
+QStringList ChangeLogStatements(const TSqlDialect& dialect)
+{
+    return {CreateTableStatement<TReservationChange>(dialect),
+            QStringLiteral("Create Unique Index UX_ReservationChange_ID On ReservationChange(ID)"),
+            // A reservation's changes in order, newest first read backwards
+            // (GetReservationChanges); the next number of a change is its maximum.
+            QStringLiteral("Create Unique Index UX_ReservationChange_Reservation On ReservationChange(ReservationID, "
+                           "ChangeNo)"),
+            // The change log of a period (GetChangeLog).
+            QStringLiteral("Create Index IX_ReservationChange_ChangeTime On ReservationChange(ChangeTime)")};
+}
+
+void UpgradeDatabase(TMainDataModule& dataModule)
+{
+    const auto hasChangeLog = [&dataModule] {
+        return dataModule.Database().tables().contains(QLatin1String(TReservationChange::TableName),
+                                                       Qt::CaseInsensitive);
+    };
+    if (hasChangeLog())
+        return;
+    const TSqlDialect& dialect = dataModule.Dialect();
+    try {
+        TTransactionGuard transaction(dataModule);
+        for (const QString& statement : ChangeLogStatements(dialect))
+            dataModule.RunCommand(statement);
+        // An unmarked file (version 0) stays unmarked: restore still has the
+        // rest of its steps to take.
+        if (const QString read = dialect.SchemaVersionQuery(); !read.isEmpty()) {
+            QSqlQuery query = dataModule.NewQuery();
+            dataModule.RunSelect(query, read);
+            const int version = query.next() ? query.value(0).toInt() : 0;
+            query.finish();
+            if (version == kSchemaVersion - 1)
+                dataModule.RunCommand(dialect.SchemaVersionStatement(kSchemaVersion));
+        }
+    } catch (const EDatabaseError& error) {
+        if (hasChangeLog())
+            return; // another desk made it meanwhile
+        throw EDatabaseError(
+            QStringLiteral("%1: the change log of the reservations (table %2) is missing and cannot be added; "
+                           "start the program once as the database's owner. %3")
+                .arg(dataModule.Settings().Describe(), QLatin1String(TReservationChange::TableName),
+                     error.Message().section(QLatin1Char('\n'), 0, 0).trimmed()));
     }
 }
 

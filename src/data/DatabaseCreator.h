@@ -4,8 +4,11 @@
 
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 
 class TFrameManager;
+class TMainDataModule;
+class TSqlDialect;
 
 // The fixed ID of the system user "Admin", who can never be deleted.
 inline const QString kSystemUserID = QStringLiteral("{0CB966CE-97FC-4E06-8E42-BC7946880687}");
@@ -13,8 +16,9 @@ inline const QString kSystemUserID = QStringLiteral("{0CB966CE-97FC-4E06-8E42-BC
 // The version of the tables, columns and indexes that CreateDatabase makes,
 // kept in the embedded database file's header. Files made before the number
 // was kept carry 0; a change of the schema raises it, and restore brings a
-// backup of an earlier version up to this one.
-inline constexpr int kSchemaVersion = 1;
+// backup of an earlier version up to this one. Version 2 added the change
+// log of the reservations (table ReservationChange).
+inline constexpr int kSchemaVersion = 2;
 
 enum class ECreateContent
 {
@@ -22,12 +26,25 @@ enum class ECreateContent
     SchemaOnly  // no row at all: a database to copy another one's rows into
 };
 
-// Creates a new database: the ten tables with their keys and indexes, the
+// Creates a new database: the eleven tables with their keys and indexes, the
 // system user "Admin" (empty password) and the first service types and pay
 // methods, marked with kSchemaVersion. An embedded database file gets the
 // permissions of DatabaseFilePermissions before anything is written to it.
 // Refuses to touch an existing database. Throws EDatabaseError.
 void CreateDatabase(const TConnectionSettings& settings, ECreateContent content = ECreateContent::FirstRows);
+
+// The change log of the reservations: its table and indexes, as
+// CreateDatabase makes them and as an earlier database gains them.
+QStringList ChangeLogStatements(const TSqlDialect& dialect);
+
+// Brings a database of an earlier version up to this one where that only
+// adds: a database without the change log gets its table and indexes, in one
+// transaction (and the embedded file of version 1 the number 2). Several
+// desks may start at once: the one that comes second finds the table made.
+// Throws EDatabaseError, naming the database and the engine's reason, when
+// the table is missing and cannot be made (a user without the right to
+// create tables on the server).
+void UpgradeDatabase(TMainDataModule& dataModule);
 
 // Database files hold card numbers, security codes and password hashes, so
 // only the people who work on the database may read them: the file's owner

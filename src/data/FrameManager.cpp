@@ -5,13 +5,17 @@
 #include "core/GuidUtils.h"
 #include "core/PasswordHash.h"
 #include "core/tmStr.h"
+#include "data/DatabaseCreator.h"
 #include "data/MainDataModule.h"
 #include "data/RecordChecks.h"
 #include "data/TransactionGuard.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlRecord>
+#include <QSysInfo>
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -111,13 +115,20 @@ namespace {
 const QString kDatabaseError = QStringLiteral("database error");
 } // namespace
 
-TFrameManager::TFrameManager(TMainDataModule& dataModule) : m_dataModule(dataModule)
+TFrameManager::TFrameManager(TMainDataModule& dataModule)
+    : m_dataModule(dataModule), m_deskName(QSysInfo::machineHostName())
 {
     // The message stays the one the desk has always shown; the detail tells
     // the person setting the desk up which file or server and why.
     if (!m_dataModule.ConnectDatabase())
         throw EDatabaseError(kDatabaseError, m_dataModule.LastConnectError());
     LoadUsers();
+    // Only a database of ours (it has users) is brought up to date.
+    try {
+        UpgradeDatabase(m_dataModule);
+    } catch (const EDatabaseError& error) {
+        throw EDatabaseError(kDatabaseError, error.Message());
+    }
 }
 
 TFrameManager::~TFrameManager()
@@ -334,25 +345,36 @@ void TFrameManager::SaveRow(R& record, bool writeIsDelete)
 // or a deleted record brought back. Runs inside the save's transaction, with
 // the row held until it ends. Returns the stamp the save writes: never the
 // stored one, so that every save, even two in one second, is told apart.
+// With a place for it, the stored row comes back whole from the same read
+// (the change log compares it with the saved one); it stays empty for a
+// record never stored.
 template <class R>
-QString TFrameManager::ClaimStoredRow(const R& record, const QString& what)
+QString TFrameManager::ClaimStoredRow(const R& record, const QString& what, std::optional<R>* storedRow)
 {
     const QDateTime now = ClockNow();
     if (record.ID().isEmpty())
         return tmStr::DateTimeToStampText(now);
     const TSqlDialect& dialect = m_dataModule.Dialect();
-    QSqlQuery query = OpenQuery(QStringLiteral("Select %1, IsDelete From %2 Where ID = ? Order By IsDelete%3")
-                                    .arg(dialect.DateTimeText(QStringLiteral("UpdateTime")),
-                                         QLatin1String(R::TableName), dialect.LockRowsClause()),
+    // The live row is found through the index of live IDs; the deleted rows,
+    // which no index covers, are looked at only when there is none.
+    const QString columns = storedRow ? ColumnsOf<R>(dialect) : dialect.DateTimeText(QStringLiteral("UpdateTime"));
+    QSqlQuery query = OpenQuery(QStringLiteral("Select %1 From %2 Where IsDelete = 0 And ID = ?%3")
+                                    .arg(columns, QLatin1String(R::TableName), dialect.LockRowsClause()),
                                 {TextValue(record.ID())});
-    if (!query.next())
+    if (!query.next()) {
+        query.finish();
+        if (Exists(QStringLiteral("Select ID From %1 Where ID = ? And IsDelete <> 0").arg(QLatin1String(R::TableName)),
+                   {TextValue(record.ID())}))
+            throw EChangedElsewhere(
+                QStringLiteral("This %1 was deleted at another desk; nothing was saved.").arg(what), true);
         return tmStr::DateTimeToStampText(now); // never stored: the save adds it
-    const QDateTime stored = tmStr::SqlTextToDateTime(query.value(0).toString());
-    const bool deleted = query.value(1).toInt() != 0;
+    }
+    const QDateTime stored = tmStr::SqlTextToDateTime(query.value(QStringLiteral("UpdateTime")).toString());
+    if (storedRow) {
+        storedRow->emplace();
+        (*storedRow)->LoadFromDataSet(query.record());
+    }
     query.finish();
-    if (deleted)
-        throw EChangedElsewhere(
-            QStringLiteral("This %1 was deleted at another desk; nothing was saved.").arg(what), true);
     if (stored != tmStr::SqlTextToDateTime(record.UpdateTime()))
         throw EChangedElsewhere(QStringLiteral("This %1 was changed at another desk (at %2); nothing was saved.")
                                     .arg(what, tmStr::DateTimeToStampText(stored)),
@@ -364,11 +386,11 @@ QString TFrameManager::ClaimStoredRow(const R& record, const QString& what)
 // claim, the new stamp and the row, in the caller's transaction. A refused
 // save leaves the record's stamp as it was, so that it can be tried again.
 template <class R>
-void TFrameManager::SaveStampedRow(R& record, const QString& what)
+void TFrameManager::SaveStampedRow(R& record, const QString& what, std::optional<R>* stored)
 {
     const QString openedAt = record.UpdateTime();
     try {
-        record.SetUpdateTime(ClaimStoredRow(record, what));
+        record.SetUpdateTime(ClaimStoredRow(record, what, stored));
         SaveRow(record, true);
     } catch (...) {
         record.SetUpdateTime(openedAt);
@@ -643,24 +665,175 @@ bool TFrameManager::GetReservation(TReservation& reservation, const QString& id)
     return true;
 }
 
-void TFrameManager::SaveReservation(TReservation& reservation)
+// ---------------------------------------------------------------------------
+// Change log of the reservations
+
+// What one call changes of a reservation, gathered part by part while it
+// writes and logged as one row when it ends well.
+struct TFrameManager::TChangeDraft
+{
+    QString ReservationID;
+    QString Code;
+    bool CodeKnown = false;
+    bool Created = false;
+    bool Deleted = false;
+    int OldStatus = -1; // -1: the header was not saved
+    int NewStatus = -1;
+    QString Kind; // as the caller named it
+    QJsonObject Changes;
+
+    void Name(const QString& reservationId)
+    {
+        if (ReservationID.isEmpty())
+            ReservationID = reservationId;
+    }
+    void Name(const QString& reservationId, const QString& code)
+    {
+        Name(reservationId);
+        if (!CodeKnown) {
+            Code = code;
+            CodeKnown = true;
+        }
+    }
+    void SetPart(const QString& part, const QJsonObject& differences)
+    {
+        if (differences.isEmpty())
+            Changes.remove(part);
+        else
+            Changes.insert(part, differences);
+    }
+};
+
+// The log's side of a call that changes a reservation. The outermost call
+// opens the change, calls within it add to it, and the outermost one writes
+// it (Finish) inside its transaction, before the commit: a call that fails
+// writes nothing, and the row goes with the transaction's rollback.
+class TFrameManager::TChangeLogScope
+{
+public:
+    explicit TChangeLogScope(TFrameManager& manager, const QString& kind = QString()) : m(manager)
+    {
+        if (!m.m_changeLogEnabled)
+            return;
+        if (!m.m_changeDraft) {
+            m_own = std::make_unique<TChangeDraft>();
+            m.m_changeDraft = m_own.get();
+        }
+        if (m.m_changeDraft->Kind.isEmpty())
+            m.m_changeDraft->Kind = kind;
+    }
+    ~TChangeLogScope()
+    {
+        if (m_own)
+            m.m_changeDraft = nullptr;
+    }
+    TChangeLogScope(const TChangeLogScope&) = delete;
+    TChangeLogScope& operator=(const TChangeLogScope&) = delete;
+
+    // The change being made; none while the log is off.
+    TChangeDraft* Draft() const { return m.m_changeDraft; }
+    void Finish()
+    {
+        if (m_own)
+            m.WriteChange(*m_own);
+    }
+
+private:
+    TFrameManager& m;
+    std::unique_ptr<TChangeDraft> m_own;
+};
+
+// A change that made no difference is no change: no row.
+void TFrameManager::WriteChange(const TChangeDraft& draft)
+{
+    if (draft.ReservationID.isEmpty() || (!draft.Created && !draft.Deleted && draft.Changes.isEmpty()))
+        return;
+    // The change's number follows the reservation's last one, so no other
+    // desk may number a change of it meanwhile: its row is held by this
+    // transaction. A save of the header or a deletion holds it already; a
+    // save of lines or nights alone takes it here (and the code with it).
+    QString code = draft.Code;
+    if (draft.NewStatus < 0 && !draft.Deleted) {
+        QSqlQuery query = OpenQuery(QStringLiteral("Select Code From Reservation Where IsDelete = 0 And ID = ?%1")
+                                        .arg(m_dataModule.Dialect().LockRowsClause()),
+                                    {TextValue(draft.ReservationID)});
+        if (query.next() && !draft.CodeKnown)
+            code = query.value(0).toString();
+    }
+    const QString kind =
+        ReservationChangeKindOf(draft.Created, draft.Deleted, draft.OldStatus, draft.NewStatus, draft.Kind);
+    m_dataModule.RunCommand(
+        QStringLiteral("Insert Into ReservationChange(ID, ReservationID, ChangeNo, ChangeTime, UserID, UserName, "
+                       "Desk, ReservationCode, Kind, Changes) Values(?, ?, (Select Coalesce(Max(ChangeNo), 0) + 1 "
+                       "From ReservationChange Where ReservationID = ?), %1, ?, ?, ?, ?, ?, ?)")
+            .arg(m_dataModule.Dialect().CurrentTimeTerm()),
+        {NewGuidText(), TextValue(draft.ReservationID), TextValue(draft.ReservationID),
+         TextValue(m_currentUser.ID()), TextValue(m_currentUser.Name()), TextValue(m_deskName), TextValue(code),
+         kind, QString::fromUtf8(QJsonDocument(draft.Changes).toJson(QJsonDocument::Compact))});
+}
+
+void TFrameManager::GetReservationChanges(TReservationChangeList& list, const QString& reservationId)
+{
+    QSqlQuery query = OpenQuery(QStringLiteral("Select %1 From ReservationChange Where ReservationID = ? "
+                                               "Order By ChangeNo Desc")
+                                    .arg(ColumnsOf<TReservationChange>(m_dataModule.Dialect())),
+                                {TextValue(reservationId)});
+    FillList(list, query);
+}
+
+void TFrameManager::GetChangeLog(TReservationChangeList& list, const QDate& first, const QDate& last,
+                                 const QString& userId, const QString& kind)
+{
+    QString statement = QStringLiteral("Select %1 From ReservationChange Where ChangeTime Between ? And ?")
+                            .arg(ColumnsOf<TReservationChange>(m_dataModule.Dialect()));
+    QVariantList values{DayStart(first), DayEnd(last)};
+    if (!userId.isEmpty()) {
+        statement += QStringLiteral(" And UserID = ?");
+        values << TextValue(userId);
+    }
+    if (!kind.isEmpty()) {
+        statement += QStringLiteral(" And Kind = ?");
+        values << TextValue(kind);
+    }
+    statement += QStringLiteral(" Order By ChangeTime Desc, ReservationID, ChangeNo Desc");
+    QSqlQuery query = OpenQuery(statement, values);
+    FillList(list, query);
+}
+
+// ---------------------------------------------------------------------------
+// Reservation saves
+
+void TFrameManager::SaveReservation(TReservation& reservation, const QString& changeKind)
 {
     RecordChecks::CheckRecord(reservation);
     TTransactionGuard transaction(m_dataModule);
-    SaveStampedRow(reservation, QStringLiteral("reservation"));
+    TChangeLogScope log(*this, changeKind);
+    TChangeDraft* draft = log.Draft();
+    std::optional<TReservation> stored;
+    SaveStampedRow(reservation, QStringLiteral("reservation"), draft ? &stored : nullptr);
+    if (draft) {
+        draft->Name(reservation.ID(), reservation.Code());
+        draft->Created = !stored.has_value();
+        draft->OldStatus = stored ? stored->Status() : -1;
+        draft->NewStatus = reservation.Status();
+        draft->SetPart(QStringLiteral("header"), ReservationHeaderChanges(stored ? &*stored : nullptr, reservation));
+    }
     AnnounceReservationChange(reservation.ID());
+    log.Finish();
 }
 
 void TFrameManager::SaveReservationWithLines(TReservation& reservation, TReservationRoomGuestList& roomGuests,
-                                             TReservationServiceList& services)
+                                             TReservationServiceList& services, const QString& changeKind)
 {
     const QString id = reservation.ID();
     const QString updateTime = reservation.UpdateTime();
     try {
         TTransactionGuard transaction(m_dataModule);
+        TChangeLogScope log(*this, changeKind);
         SaveReservation(reservation);
         SaveReservationRoomGuests(roomGuests, reservation);
         SaveReservationServices(services, reservation.ID());
+        log.Finish();
     } catch (...) {
         reservation.SetID(id);
         reservation.SetUpdateTime(updateTime);
@@ -671,9 +844,42 @@ void TFrameManager::SaveReservationWithLines(TReservation& reservation, TReserva
 void TFrameManager::DeleteReservation(const QString& id)
 {
     TTransactionGuard transaction(m_dataModule);
-    SoftDelete<TReservation>(id);
+    TChangeLogScope log(*this);
+    if (TChangeDraft* draft = log.Draft()) {
+        // Only a live reservation is deleted, and only its deletion is logged.
+        QSqlQuery& deleted = m_dataModule.RunPreparedSelect(
+            QStringLiteral("Update Reservation Set IsDelete = 1 Where IsDelete = 0 And ID = ? Returning Code"),
+            {TextValue(id)});
+        if (deleted.next()) {
+            draft->Name(id, deleted.value(0).toString());
+            draft->Deleted = true;
+        }
+        deleted.finish();
+    } else {
+        SoftDelete<TReservation>(id);
+    }
     ExecuteCommand(QStringLiteral("Delete From RoomOccupation Where ReservationID = ?"), {TextValue(id)});
     AnnounceReservationChange(id);
+    log.Finish();
+}
+
+// Removes every line of one family of a reservation. With a list to take
+// them, the removed lines come back in the same statement: the change log
+// compares them with the lines saved next.
+template <class List>
+void TFrameManager::DeleteLines(const QString& reservationId, List* deleted)
+{
+    using R = typename List::Record;
+    const QString statement =
+        QStringLiteral("Delete From %1 Where ReservationID = ?").arg(QLatin1String(R::TableName));
+    if (!deleted) {
+        ExecuteCommand(statement, {TextValue(reservationId)});
+        return;
+    }
+    QSqlQuery& query = m_dataModule.RunPreparedSelect(
+        statement + QStringLiteral(" Returning ") + ColumnsOf<R>(m_dataModule.Dialect()), {TextValue(reservationId)});
+    FillList(*deleted, query);
+    query.finish();
 }
 
 void TFrameManager::GetReservationRoomGuests(TReservationRoomGuestList& list, const QString& reservationId)
@@ -705,8 +911,10 @@ void TFrameManager::SaveReservationRoomGuests(TReservationRoomGuestList& lines, 
         RecordChecks::CheckRecord(*lines.Items(i), reservation);
 
     TTransactionGuard transaction(m_dataModule);
-    ExecuteCommand(QStringLiteral("Delete From ReservationRoomGuest Where ReservationID = ?"),
-                   {TextValue(reservation.ID())});
+    TChangeLogScope log(*this);
+    TChangeDraft* draft = log.Draft();
+    TReservationRoomGuestList stored;
+    DeleteLines(reservation.ID(), draft ? &stored : nullptr);
     std::vector<TNight> nights;
     for (int i = 0; i < lines.Count(); ++i) {
         TReservationRoomGuest* line = lines.Items(i);
@@ -717,7 +925,12 @@ void TFrameManager::SaveReservationRoomGuests(TReservationRoomGuestList& lines, 
                 {line->RoomID(), night, line->Room(), line->GuestName(), line->Rate(), QVariant()});
     }
     WriteNights(reservation.ID(), std::move(nights));
+    if (draft) {
+        draft->Name(reservation.ID(), reservation.Code());
+        draft->SetPart(QStringLiteral("rooms"), RoomGuestLineChanges(stored, lines));
+    }
     AnnounceReservationChange(reservation.ID());
+    log.Finish();
 }
 
 void TFrameManager::SaveReservationServices(TReservationServiceList& lines, const QString& reservationId)
@@ -725,14 +938,21 @@ void TFrameManager::SaveReservationServices(TReservationServiceList& lines, cons
     for (int i = 0; i < lines.Count(); ++i)
         RecordChecks::CheckRecord(*lines.Items(i));
     TTransactionGuard transaction(m_dataModule);
-    ExecuteCommand(QStringLiteral("Delete From ReservationService Where ReservationID = ?"),
-                   {TextValue(reservationId)});
+    TChangeLogScope log(*this);
+    TChangeDraft* draft = log.Draft();
+    TReservationServiceList stored;
+    DeleteLines(reservationId, draft ? &stored : nullptr);
     for (int i = 0; i < lines.Count(); ++i) {
         TReservationService* line = lines.Items(i);
         line->SetReservationID(reservationId);
         SaveRow(*line, true);
     }
+    if (draft) {
+        draft->Name(reservationId);
+        draft->SetPart(QStringLiteral("services"), ServiceLineChanges(stored, lines));
+    }
     AnnounceReservationChange(reservationId);
+    log.Finish();
 }
 
 void TFrameManager::AddRoomOccupation(const QString& roomId, const QString& reservationId, const QDateTime& checkIn,
@@ -745,8 +965,20 @@ void TFrameManager::AddRoomOccupation(const QString& roomId, const QString& rese
     RecordChecks::CheckText(reservationId, QStringLiteral("Reservation ID"), subject);
     RecordChecks::CheckNumber(rate, QStringLiteral("Rate"), subject);
     TTransactionGuard transaction(m_dataModule);
+    TChangeLogScope log(*this);
     InsertOccupation(roomId, roomName, reservationId, stay.FirstNight, stay.End, guestName, rate);
+    TChangeDraft* draft = log.Draft();
+    if (draft && stay.FirstNight.isValid() && stay.End > stay.FirstNight) {
+        draft->Name(reservationId);
+        QJsonObject nights = draft->Changes.value(QStringLiteral("nights")).toObject();
+        QJsonArray added = nights.value(QStringLiteral("added")).toArray();
+        added.append(RoomNightsEntry(roomName, tmStr::DateToSqlText(stay.FirstNight),
+                                     tmStr::DateToSqlText(stay.End.addDays(-1)), guestName, rate));
+        nights.insert(QStringLiteral("added"), added);
+        draft->SetPart(QStringLiteral("nights"), nights);
+    }
     AnnounceReservationChange(reservationId);
+    log.Finish();
 }
 
 // ---------------------------------------------------------------------------

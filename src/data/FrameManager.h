@@ -2,6 +2,7 @@
 
 #include "records/LookupDSClasses.h"
 #include "records/ReportDSClasses.h"
+#include "records/ReservationChangeDSClasses.h"
 #include "records/ReservationDSClasses.h"
 #include "records/ReservationRoomGuestDSClasses.h"
 #include "records/ReservationServiceDSClasses.h"
@@ -17,6 +18,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TMainDataModule;
@@ -29,7 +31,9 @@ class TFrameManager
 public:
     // Connects, loads the live users; throws EDatabaseError("database error")
     // when there is none (a missing, unreadable or foreign database), its
-    // detail naming the file or server and the reason.
+    // detail naming the file or server and the reason. A database of an
+    // earlier version gains what this one adds (UpgradeDatabase), and the
+    // same error names what stood in the way when it cannot.
     explicit TFrameManager(TMainDataModule& dataModule);
     ~TFrameManager();
 
@@ -81,18 +85,24 @@ public:
     void SaveService(TService& service);
     void DeleteService(const QString& id);
 
-    // Reservations.
+    // Reservations. Every call that changes a reservation (its header, its
+    // lines, its nights, its deletion) writes one row of the change log in
+    // its own transaction, a call within another one adding to the outer
+    // call's row; a call that changes nothing writes none. changeKind names
+    // the change where the caller knows better than the differences (a move
+    // on the chart: ReservationChangeKind::Moved); a new reservation is
+    // always "created".
     void GetReservations(TReservationList& list, const QDate& first, const QDate& last);
     // The live reservation with this ID; false (the record untouched) when there is none.
     bool GetReservation(TReservation& reservation, const QString& id);
-    void SaveReservation(TReservation& reservation);
+    void SaveReservation(TReservation& reservation, const QString& changeKind = QString());
     // The editor's OK: the reservation, its room/guest lines (with their room
     // nights) and its service lines in one transaction. When any part fails
     // nothing is written, the reservation gets back the ID and UpdateTime it
     // had (a new one stays new, so that saving again adds it), and the error
     // is thrown on.
     void SaveReservationWithLines(TReservation& reservation, TReservationRoomGuestList& roomGuests,
-                                  TReservationServiceList& services);
+                                  TReservationServiceList& services, const QString& changeKind = QString());
     void DeleteReservation(const QString& id);
     void GetReservationRoomGuests(TReservationRoomGuestList& list, const QString& reservationId);
     void GetReservationServices(TReservationServiceList& list, const QString& reservationId);
@@ -100,6 +110,24 @@ public:
     void SaveReservationServices(TReservationServiceList& lines, const QString& reservationId);
     void AddRoomOccupation(const QString& roomId, const QString& reservationId, const QDateTime& checkIn,
                            const QDateTime& checkOut, const QString& guestName, double rate);
+
+    // The change log of the reservations. Each row names when (the engine's
+    // clock, see TSqlDialect::CurrentTimeTerm), who (the user logged in, by
+    // ID and by name as it was then), where (the desk's machine name), which
+    // reservation (ID and code), the kind and the differences. Rows are only
+    // ever added.
+    // One reservation's changes, the newest first.
+    void GetReservationChanges(TReservationChangeList& list, const QString& reservationId);
+    // The changes of a period (first and last day included), the newest
+    // first; an empty user ID or kind: every user, every kind.
+    void GetChangeLog(TReservationChangeList& list, const QDate& first, const QDate& last,
+                      const QString& userId = QString(), const QString& kind = QString());
+    // Benchmarks and tests: saves without their log rows.
+    void SetChangeLogEnabled(bool enabled) { m_changeLogEnabled = enabled; }
+    bool ChangeLogEnabled() const { return m_changeLogEnabled; }
+    // The desk the log names; the machine's name unless set.
+    void SetDeskName(const QString& name) { m_deskName = name; }
+    const QString& DeskName() const { return m_deskName; }
 
     // Occupancy chart: one row per live room, ordered by name, one guest per day
     // (with that night's reservation and its status).
@@ -165,9 +193,11 @@ private:
     void ReadList(List& list, const QString& statement, const QVariantList& values);
     bool Exists(const QString& statement, const QVariantList& values);
     template <class R>
-    QString ClaimStoredRow(const R& record, const QString& what);
+    QString ClaimStoredRow(const R& record, const QString& what, std::optional<R>* stored = nullptr);
     template <class R>
-    void SaveStampedRow(R& record, const QString& what);
+    void SaveStampedRow(R& record, const QString& what, std::optional<R>* stored = nullptr);
+    template <class List>
+    void DeleteLines(const QString& reservationId, List* deleted);
     void UpgradeStoredPassword(TSysUser& user, const QString& password);
     void InsertOccupation(const QString& roomId, const QString& roomName,
                           const QString& reservationId, const QDate& firstNight, const QDate& end,
@@ -190,7 +220,16 @@ private:
     QVariant DayEnd(const QDate& day) const;
     void StepReservation(TReservation& reservation, int toStatus);
 
+    // The change of a reservation that a call is making, and the scope of
+    // the call that writes it to the log.
+    struct TChangeDraft;
+    class TChangeLogScope;
+    void WriteChange(const TChangeDraft& draft);
+
     TMainDataModule& m_dataModule;
     TSysUser m_currentUser;
     TSysUserList m_users;
+    TChangeDraft* m_changeDraft = nullptr; // the change the outermost call is making
+    bool m_changeLogEnabled = true;
+    QString m_deskName;
 };

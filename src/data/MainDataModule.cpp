@@ -210,6 +210,16 @@ int TMainDataModule::RunCommand(const QString& statement, const QVariantList& va
     return rows;
 }
 
+QSqlQuery& TMainDataModule::RunPreparedSelect(const QString& statement, const QVariantList& values)
+{
+    ReopenIfLost(statement);
+    auto cached = m_commands.find(statement);
+    if (cached == m_commands.end())
+        cached = m_commands.insert(statement, NewQuery());
+    Run(*cached, statement, values);
+    return *cached;
+}
+
 void TMainDataModule::Run(QSqlQuery& query, const QString& statement, const QVariantList& values)
 {
     const bool reopened = ReopenIfLost(statement);

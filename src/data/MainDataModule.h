@@ -41,6 +41,10 @@ public:
     void RunCommand(QSqlQuery& query, const QString& statement, const QVariantList& values = {});
     // The same on a statement prepared once per connection; returns the rows affected.
     int RunCommand(const QString& statement, const QVariantList& values = {});
+    // A select (or a command that returns rows) on a statement prepared once
+    // per connection, left before its first row. The reference holds until
+    // the next statement on the connection: read the rows and finish() first.
+    QSqlQuery& RunPreparedSelect(const QString& statement, const QVariantList& values = {});
 
     // Asks the engine to pass on other connections' notices on a channel (see
     // TSqlDialect::ChangeNoticeStatement) to the notice handler, from the

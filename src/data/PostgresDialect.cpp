@@ -411,8 +411,10 @@ bool TPostgresDialect::AfterOpen(QSqlDatabase& db, QString* why) const
     // Dates travel as zone-free text both ways; the session's zone is fixed
     // all the same, so that no conversion the server might make depends on
     // its own zone setting or the desk's.
+    // The server's own zone is kept first, for its clock (CurrentTimeTerm).
     QSqlQuery query(db);
-    for (const char* statement : {"Set client_encoding To 'UTF8'", "Set TimeZone To 'UTC'"}) {
+    for (const char* statement : {"Select set_config('kavrel.server_zone', current_setting('TimeZone'), false)",
+                                  "Set client_encoding To 'UTF8'", "Set TimeZone To 'UTC'"}) {
         if (!query.exec(QLatin1String(statement))) {
             if (why)
                 *why = query.lastError().text();
@@ -563,4 +565,11 @@ std::unique_ptr<TRowReader> TPostgresDialect::OpenFastRows(const QSqlDatabase& d
         return nullptr;
     }
     return std::make_unique<TPostgresRowReader>(result);
+}
+
+QString TPostgresDialect::CurrentTimeTerm() const
+{
+    // The moment the transaction began, as a wall clock in the server's zone.
+    return QStringLiteral("date_trunc('second', current_timestamp At Time Zone "
+                          "Coalesce(current_setting('kavrel.server_zone', true), 'UTC'))");
 }

@@ -33,4 +33,6 @@ public:
     // once): Qt's driver takes the rows one result at a time.
     std::unique_ptr<TRowReader> OpenFastRows(const QSqlDatabase& db, const QString& statement,
                                              const QVariantList& values, QSqlError* error) const override;
+
+    QString CurrentTimeTerm() const override;
 };

@@ -122,6 +122,16 @@ public:
     virtual std::unique_ptr<TRowReader> OpenFastRows(const QSqlDatabase& db, const QString& statement,
                                                      const QVariantList& values, QSqlError* error) const;
 
+    // The statement that reads that version back; empty alongside an empty
+    // SchemaVersionStatement.
+    virtual QString SchemaVersionQuery() const { return QString(); }
+
+    // A term that gives the engine's clock, to the second, as the value of a
+    // date-time column: the server's on a server (its wall-clock time in its
+    // own zone, so every desk's changes share one clock), the desk's own on
+    // the embedded engine.
+    virtual QString CurrentTimeTerm() const = 0;
+
 protected:
     // "yyyy-mm-dd hh:mm:ss" of the moment's date and time fields as they stand;
     // empty without a date. A null time counts as midnight.

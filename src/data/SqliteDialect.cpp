@@ -478,3 +478,15 @@ std::unique_ptr<TRowReader> TSqliteDialect::OpenFastRows(const QSqlDatabase& db,
     }
     return rows;
 }
+
+QString TSqliteDialect::SchemaVersionQuery() const
+{
+    return QStringLiteral("PRAGMA user_version");
+}
+
+QString TSqliteDialect::CurrentTimeTerm() const
+{
+    // The engine runs in the desk's process: the desk's wall clock, as the
+    // stamps the desk writes itself.
+    return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
+}

@@ -33,4 +33,6 @@ public:
     // Through sqlite3_prepare_v2 / bind / step on Qt's own connection handle.
     std::unique_ptr<TRowReader> OpenFastRows(const QSqlDatabase& db, const QString& statement,
                                              const QVariantList& values, QSqlError* error) const override;
+    QString SchemaVersionQuery() const override;
+    QString CurrentTimeTerm() const override;
 };

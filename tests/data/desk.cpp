@@ -18,6 +18,8 @@
 //   number: --name COUNTER --count K
 //   edit:   --reservation ID --checkout yyyy-MM-dd --last-name NAME --again FILE
 //   resave: --reservation ID --count K   (opened and saved unchanged K times)
+//   [--user NAME]  logged in as that user (empty password) before the start
+//   [--desk NAME]  the desk's name in the change log (the machine's by default)
 // The server comes from KAVREL_TEST_PG, as in the tests; the desk's clock
 // runs in whatever time zone TZ names.
 
@@ -180,7 +182,8 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser args;
     for (const char* name : {"file", "database", "start", "action", "room", "first", "nights", "guest",
-                             "name", "count", "reservation", "checkout", "last-name", "again", "step"})
+                             "name", "count", "reservation", "checkout", "last-name", "again", "step", "user",
+                             "desk"})
         args.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     args.process(app);
 
@@ -194,6 +197,20 @@ int main(int argc, char* argv[])
     try {
         TMainDataModule dataModule(settings);
         TFrameManager manager(dataModule);
+        if (args.isSet(QStringLiteral("user"))) {
+            const TSysUserList& users = manager.Users();
+            QString id;
+            for (int i = 0; i < users.Count(); ++i) {
+                if (users.Items(i)->Name() == args.value(QStringLiteral("user")))
+                    id = users.Items(i)->ID();
+            }
+            if (id.isEmpty() || manager.Login(id, QString()) != id) {
+                Say(QStringLiteral("ERROR cannot log in as ") + args.value(QStringLiteral("user")));
+                return 2;
+            }
+        }
+        if (args.isSet(QStringLiteral("desk")))
+            manager.SetDeskName(args.value(QStringLiteral("desk")));
         Say(QStringLiteral("READY"));
         WaitForFile(args.value(QStringLiteral("start")));
         const QString action = args.value(QStringLiteral("action"));

@@ -60,7 +60,8 @@ const QStringList kTables = {QStringLiteral("SysUser"),     QStringLiteral("Look
                              QStringLiteral("RoomType"),    QStringLiteral("Room"),
                              QStringLiteral("Service"),     QStringLiteral("Reservation"),
                              QStringLiteral("ReservationRoomGuest"), QStringLiteral("ReservationService"),
-                             QStringLiteral("RoomOccupation"),       QStringLiteral("NameCount")};
+                             QStringLiteral("RoomOccupation"),       QStringLiteral("NameCount"),
+                             QStringLiteral("ReservationChange")};
 
 // One value as comparable text: both engines' date-times in the stored form,
 // floating values to the last digit.
@@ -641,20 +642,26 @@ private slots:
     void restoreBringsEarlierVersionUpToDate_data()
     {
         QTest::addColumn<QStringList>("alter");
+        QTest::addColumn<int>("version");
         QTest::newRow("made before the schema carried its version")
-            << QStringList{QStringLiteral("PRAGMA user_version = 0")};
+            << QStringList{QStringLiteral("PRAGMA user_version = 0")} << 0;
         QTest::newRow("made before the covering indexes")
             << QStringList{QStringLiteral("Drop Index IX_RoomOccupation_Night"),
                            QStringLiteral("Drop Index IX_Reservation_Stay"),
                            QStringLiteral("Drop Index IX_Reservation_BookTime_CheckInDate"),
                            QStringLiteral("Create Index IX_Reservation_CheckOutDate On Reservation(CheckOutDate)"),
                            QStringLiteral("Create Index IX_RoomOccupation_BookTime On RoomOccupation(BookTime)"),
-                           QStringLiteral("PRAGMA user_version = 0")};
+                           QStringLiteral("PRAGMA user_version = 0")}
+            << 0;
+        QTest::newRow("made before the change log")
+            << QStringList{QStringLiteral("Drop Table ReservationChange"), QStringLiteral("PRAGMA user_version = 1")}
+            << 1;
     }
 
     void restoreBringsEarlierVersionUpToDate()
     {
         QFETCH(QStringList, alter);
+        QFETCH(int, version);
         TTestDatabase db;
         FillEveryTable(db);
         if (QTest::currentTestFailed())
@@ -667,8 +674,10 @@ private slots:
             return;
         QString why;
         QVERIFY(!IsKavrelDatabaseFile(backup, &why)); // as it stands it is not this version's
-        QCOMPARE(why, QStringLiteral("The file is of database version 0; this version of the program works on database "
-                                     "version %1.").arg(kSchemaVersion));
+        QCOMPARE(why, QStringLiteral("The file is of database version %1; this version of the program works on "
+                                     "database version %2.")
+                          .arg(version)
+                          .arg(kSchemaVersion));
         const QStringList pickBefore = FolderFingerprint(pick.path());
 
         const QString config = db.Folder() + QStringLiteral("/Config.ini");

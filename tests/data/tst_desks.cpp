@@ -5,9 +5,12 @@
 #include "HotelFixture.h"
 #include "TestDatabase.h"
 #include "core/DatabaseError.h"
+#include "core/PasswordHash.h"
 #include "core/tmStr.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -590,6 +593,81 @@ private slots:
         for (int n = 1; n <= kDesks * kNumbers; ++n)
             QVERIFY2(numbers.contains(n), "no number is skipped");
         QCOMPARE(Count(db, QStringLiteral("Select Count From NameCount Where Name = 'Invoice'")), kDesks * kNumbers + 1);
+    }
+
+    // Desks editing one reservation at once, each under its own user: every
+    // change is logged with the user and desk that made it, and the
+    // reservation's changes are numbered 1, 2, 3 ... without a gap or a
+    // repeat however the saves race.
+    void eachDeskLogsItsChangesUnderItsOwnUser()
+    {
+        TTestDatabase db;
+        TFrameManager& m = db.Manager();
+        const TRoom room = AddRoom(m, QStringLiteral("101"));
+        const QDate night(2030, 7, 1);
+        const TReservation stay = THotel(m).Book({room}, night, night.addDays(1), StatusConfirmed);
+        constexpr int kEditors = 4;
+        for (int i = 0; i < kEditors; ++i) {
+            TSysUser user;
+            user.SetName(QStringLiteral("User %1").arg(i));
+            user.SetPassword(HashPassword(QString()));
+            m.SaveUser(user);
+        }
+
+        // Given: each desk, logged in as its own user, gives the stay its own
+        // check-out and last name, all at once, and once more after that.
+        TDesks desks(db);
+        for (int i = 0; i < kEditors; ++i)
+            desks.Start({QStringLiteral("--action"), QStringLiteral("edit"), QStringLiteral("--reservation"),
+                         stay.ID(), QStringLiteral("--checkout"), THotel::Day(night.addDays(2 + i)),
+                         QStringLiteral("--last-name"), QStringLiteral("Guest %1").arg(i), QStringLiteral("--again"),
+                         desks.FileName(QStringLiteral("again")), QStringLiteral("--user"),
+                         QStringLiteral("User %1").arg(i), QStringLiteral("--desk"), QStringLiteral("Desk %1").arg(i)});
+        desks.Go();
+        TDesks::Touch(desks.FileName(QStringLiteral("again")));
+        const QList<QStringList> outputs = desks.Finish();
+        int saved = 0;
+        for (const QStringList& lines : outputs) {
+            QCOMPARE(lines.size(), 2);
+            for (const QString& line : lines) {
+                QVERIFY2(line == QLatin1String("SAVED") ||
+                             line.startsWith(QLatin1String("ERROR This reservation was changed at another desk")),
+                         qPrintable(line));
+                saved += line == QLatin1String("SAVED") ? 1 : 0;
+            }
+        }
+
+        // Then: the changes are numbered from the creation on, one by one,
+        // and each names the desk and user whose last name it wrote.
+        TReservationChangeList changes;
+        m.GetReservationChanges(changes, stay.ID());
+        QVERIFY(changes.Count() >= 2);
+        QVERIFY2(changes.Count() - 1 <= saved, "no change without a save");
+        for (int k = 0; k < changes.Count(); ++k) {
+            const TReservationChange& change = *changes.Items(k);
+            QCOMPARE(change.ChangeNo(), changes.Count() - k);
+            if (change.ChangeNo() == 1) {
+                QCOMPARE(change.Kind(), ReservationChangeKind::Created);
+                continue;
+            }
+            const QString desk = change.Desk();
+            QCOMPARE(change.UserName(), QStringLiteral("User ") + desk.section(QLatin1Char(' '), 1));
+            QCOMPARE(change.Kind(), ReservationChangeKind::Changed);
+            const QJsonObject header = QJsonDocument::fromJson(change.Changes().toUtf8())
+                                           .object()
+                                           .value(QStringLiteral("header"))
+                                           .toObject();
+            QVERIFY2(header.contains(QStringLiteral("CheckOutDate")) || header.contains(QStringLiteral("LastName")),
+                     qPrintable(change.Changes()));
+            if (header.contains(QStringLiteral("LastName")))
+                QCOMPARE(header.value(QStringLiteral("LastName"))[1].toString(),
+                         QStringLiteral("Guest ") + desk.section(QLatin1Char(' '), 1));
+        }
+        TReservation stored;
+        QVERIFY(m.GetReservation(stored, stay.ID()));
+        QCOMPARE(changes.Items(0)->Desk(), QStringLiteral("Desk ") + stored.LastName().section(QLatin1Char(' '), 1));
+        qInfo("%s: %d desks, %d saves, %d changes logged", qPrintable(EngineName()), kEditors, saved,
+              changes.Count() - 1);
     }
 
     // A desk whose server session ends while its save waits: the desk is told,
