@@ -81,13 +81,14 @@ protected:
     // The bar under a grid: its buttons on the left, the export picture on the right.
     static QHBoxLayout* NewButtonBar(std::initializer_list<QWidget*> buttons, QToolButton* exportButton);
 
-private:
     // A command of the section, named for the tests; disabled until the
     // section's own update enables it.
     QAction* NewCommand(const QString& objectName);
     // The button follows its command: a click runs it, and it takes the
     // command's caption and enabled state.
     static void BindButton(QPushButton* button, QAction* action);
+
+private:
 
     TDataGrid* m_rowGrid = nullptr;
     QAction* m_addCommand = nullptr;
