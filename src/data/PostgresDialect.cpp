@@ -69,25 +69,6 @@ QSqlError EngineError(PGconn* connection, const PGresult* result)
                      QSqlError::StatementError, code);
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// tmStr::HasStoredDateTimeShape on the bytes of to_char's "yyyy-mm-dd hh:mm:ss".
-bool HasStoredDateTimeShape(const char* bytes, int size)
-{
-    if (size != 19)
-        return false;
-    for (int i = 0; i < 19; ++i) {
-        const char c = bytes[i];
-        const bool ok = i == 4 || i == 7 ? c == '-' : i == 10 ? c == ' ' : i == 13 || i == 16 ? c == ':' : IsDigit(c);
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
 // The rows of one result, all at hand. Text and whole and floating numbers
 // are read straight from libpq's text; anything else goes through the value
 // Qt's driver would have made of it and the records' own conversion, so the

@@ -57,3 +57,17 @@ QByteArrayView TQtRowReader::Utf8(int column) const
     m_utf8 = Text(column).toUtf8();
     return m_utf8;
 }
+
+bool HasStoredDateTimeShape(const char* bytes, int size)
+{
+    if (size != 19)
+        return false;
+    for (int i = 0; i < 19; ++i) {
+        const char c = bytes[i];
+        const bool digit = c >= '0' && c <= '9';
+        const bool ok = i == 4 || i == 7 ? c == '-' : i == 10 ? c == ' ' : i == 13 || i == 16 ? c == ':' : digit;
+        if (!ok)
+            return false;
+    }
+    return true;
+}

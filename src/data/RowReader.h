@@ -69,3 +69,8 @@ private:
     QSqlQuery m_query;
     mutable QByteArray m_utf8;
 };
+
+// tmStr::HasStoredDateTimeShape on the bytes an engine hands over:
+// "yyyy-mm-dd hh:mm:ss", ASCII. Lets a fast reader cut a stored date-time
+// without making a QString of it.
+bool HasStoredDateTimeShape(const char* bytes, int size);

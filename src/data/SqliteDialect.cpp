@@ -51,25 +51,6 @@ bool IsAscii(const char* bytes, int size)
     return any < 0x80;
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// tmStr::HasStoredDateTimeShape on ASCII bytes: "yyyy-mm-dd hh:mm:ss".
-bool HasStoredDateTimeShape(const char* bytes, int size)
-{
-    if (size != 19)
-        return false;
-    for (int i = 0; i < 19; ++i) {
-        const char c = bytes[i];
-        const bool ok = i == 4 || i == 7 ? c == '-' : i == 10 ? c == ' ' : i == 13 || i == 16 ? c == ':' : IsDigit(c);
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
 // Rows stepped through on the statement itself. The common cases (text in a
 // text column, a whole number in a whole-number column, ...) are read
 // straight; anything else goes through the value Qt's driver would have made
