@@ -395,7 +395,7 @@ bool TPostgresDialect::AfterOpen(QSqlDatabase& db, QString* why) const
     // The server's own zone is kept first, for its clock (CurrentTimeTerm).
     QSqlQuery query(db);
     for (const char* statement : {"Select set_config('kavrel.server_zone', current_setting('TimeZone'), false)",
-                                  "Set client_encoding To 'UTF8'", "Set TimeZone To 'UTC'"}) {
+                                  "Set client_encoding To 'UTF8'", "Set TimeZone To 'UTC'", "Set DateStyle To 'ISO'"}) {
         if (!query.exec(QLatin1String(statement))) {
             if (why)
                 *why = query.lastError().text();
@@ -419,10 +419,16 @@ QVariant TPostgresDialect::DateTimeValue(const QDateTime& moment) const
 
 // The driver would read a timestamp as a local QDateTime, which does not
 // exist for a time that the desk's zone skips (midnight, in some zones, on
-// the day daylight-saving time begins).
+// the day daylight-saving time begins). The engine's own text of the moment
+// cut to whole seconds (DateStyle ISO) is what to_char gives for every moment
+// from the year 1 on, at a fraction of its cost (the reservations of a year
+// read four of them a row); to_char stays for the others (before Christ,
+// infinity), where the two differ.
 QString TPostgresDialect::DateTimeText(const QString& column) const
 {
-    return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS') As %1").arg(column);
+    return QStringLiteral("Case When %1 >= '0001-01-01' And isfinite(%1) Then Cast(date_trunc('second', %1) As Text) "
+                          "Else to_char(%1, 'YYYY-MM-DD HH24:MI:SS') End As %1")
+        .arg(column);
 }
 
 QString TPostgresDialect::TextEquals(const QString& column) const

@@ -139,6 +139,8 @@ private Q_SLOTS:
     void theEngineReadsItsOwnRows();
     void bothWaysReadTheSameRecords_data();
     void bothWaysReadTheSameRecords();
+    void datesReadInTheirRecordForm_data();
+    void datesReadInTheirRecordForm();
     void aNoticeThatCameWithTheRowsIsStillHeard();
 };
 
@@ -280,6 +282,44 @@ void TFastReadsTest::bothWaysReadTheSameRecords()
     if (!absent.isEmpty()) {
         QVERIFY2(!AnyLineMatches(chart, absent), qPrintable(chart.join(QLatin1Char('\n'))));
         QVERIFY2(!AnyLineMatches(reservations, absent), qPrintable(reservations.join(QLatin1Char('\n'))));
+    }
+}
+
+// A stored moment as the records hold it, both ways: the date alone at
+// midnight, to the second otherwise; what the program never writes (a
+// fraction of a second, a year before Christ) as each engine has always
+// handed it over.
+void TFastReadsTest::datesReadInTheirRecordForm_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("onSqlite");
+    QTest::addColumn<QString>("onServer");
+    QTest::newRow("midnight") << QVariant("2024-05-10 00:00:00") << "2024-05-10" << "2024-05-10";
+    QTest::newRow("a time") << QVariant("2024-05-10 14:30:05") << "2024-05-10 14:30:05" << "2024-05-10 14:30:05";
+    QTest::newRow("a year before 1000") << QVariant("0999-01-02 03:04:05") << "0999-01-02 03:04:05"
+                                        << "0999-01-02 03:04:05";
+    QTest::newRow("a fraction of a second") << QVariant("2024-05-10 14:30:05.7") << "2024-05-10 14:30:05.7"
+                                            << "2024-05-10 14:30:05";
+    QTest::newRow("before Christ") << QVariant("0044-03-15 12:00:00 BC") << "0044-03-15 12:00:00 BC"
+                                   << "0044-03-15 12:00:00";
+    QTest::newRow("NULL") << kNull << "" << "";
+}
+
+void TFastReadsTest::datesReadInTheirRecordForm()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, onSqlite);
+    QFETCH(QString, onServer);
+    TFixture f;
+    TReservationList list;
+    f.m.GetReservations(list, QDate(2024, 4, 20), QDate(2024, 4, 20));
+    QCOMPARE(list.Count(), 1);
+    f.Set(QStringLiteral("UpdateTime"), stored, list.Items(0)->ID());
+    for (const bool fast : {true, false}) {
+        f.db.DataModule().SetFastReads(fast);
+        f.m.GetReservations(list, QDate(2024, 4, 20), QDate(2024, 4, 20));
+        QCOMPARE(list.Count(), 1);
+        QCOMPARE(list.Items(0)->UpdateTime(), TestOnPostgres() ? onServer : onSqlite);
     }
 }
 
