@@ -58,6 +58,7 @@ std::vector<TResult> g_results;
 QJsonObject g_durability;
 int g_runs = 5;
 QString g_only; // --only: time just the operations whose names hold this text
+bool g_savesOnly = false; // --saves: only the editor's saves
 
 // Runs `work` g_runs times (after one warm-up run); `reset` runs untimed after each.
 TResult& Time(const QString& hotel, const QString& engine, const QString& name, const std::function<void()>& work,
@@ -319,6 +320,46 @@ void QtSqlChartRead(TMainDataModule& dataModule, const QDate& first, const QDate
         std::puts(""); // keeps the reads from being optimised away
 }
 
+// The editor's saves: a new stay and a change of a stored one, each timed in
+// turns with the same save without the change log (the log's cost).
+void TimeSaves(const QString& hotel, const QString& engine, TFrameManager& m, TRawFloor* raw, bool sqlite)
+{
+    TRoomList allRooms;
+    m.GetRooms(allRooms, QString());
+    TServiceList services;
+    m.GetServices(services, QString());
+    QString savedId;
+    const QString editorSave = QStringLiteral("Editor save: 3 rooms x 3 nights + 2 services");
+    const auto withLog = [&m](bool on, const std::function<void()>& work) {
+        return [&m, on, work] {
+            m.SetChangeLogEnabled(on);
+            work();
+            m.SetChangeLogEnabled(true);
+        };
+    };
+    const auto newStay = [&] { EditorSave(m, allRooms, services, &savedId); };
+    TimeInTurns(hotel, engine, editorSave, withLog(true, newStay),
+                QStringLiteral("  baseline: the same save without the change log"), withLog(false, newStay),
+                [&] { m.DeleteReservation(savedId); });
+    for (size_t i = g_results.size() - 2; i < g_results.size(); ++i)
+        g_results[i].Commits = true;
+    if (raw) {
+        Time(hotel, engine, QStringLiteral("  floor: the same writes by hand"),
+             [&] { RawEditorSave(*raw, sqlite, allRooms, services); }, [&] { RawEditorCleanup(*raw); });
+        g_results.back().Baseline = editorSave;
+        g_results.back().Commits = true;
+    }
+    // A stored stay changed: the log reads the stored rows and compares.
+    EditorSave(m, allRooms, services, &savedId);
+    TEditedStay edited;
+    edited.Open(m, savedId);
+    const auto change = [&] { m.SaveReservationWithLines(edited.Reservation, edited.Lines, edited.Services); };
+    TimeInTurns(hotel, engine, QStringLiteral("Editor save of a change: 1 night, last name"), withLog(true, change),
+                QStringLiteral("  baseline: the same without the change log"), withLog(false, change),
+                [&] { edited.Open(m, savedId); });
+    m.DeleteReservation(savedId);
+}
+
 // The reservations section as the program builds it, shown on a screen-sized
 // window with the period set to the past year: the data manager's read, the
 // grid's fill (rows, footer and group summaries) and the paint of the rows on view.
@@ -432,6 +473,10 @@ void RunSuite(const QString& hotel, const TConnectionSettings& settings, const Q
             {"dbname", settings.Database.toStdString()},
             {"user", settings.User.toStdString()},
             {"password", settings.Password.toStdString()}});
+    if (g_savesOnly) {
+        TimeSaves(hotel, engine, m, raw.get(), sqlite);
+        return;
+    }
 
     const QDate today = ClockToday();
     TRoomSearchList chart;
@@ -539,42 +584,7 @@ void RunSuite(const QString& hotel, const TConnectionSettings& settings, const Q
         g_results.back().Baseline = mine;
     }
 
-    TRoomList allRooms;
-    m.GetRooms(allRooms, QString());
-    TServiceList services;
-    m.GetServices(services, QString());
-    // The saves with the change log, each timed in turns with the same save
-    // without it (the log's cost).
-    QString savedId;
-    const QString editorSave = QStringLiteral("Editor save: 3 rooms x 3 nights + 2 services");
-    const auto withLog = [&m](bool on, const std::function<void()>& work) {
-        return [&m, on, work] {
-            m.SetChangeLogEnabled(on);
-            work();
-            m.SetChangeLogEnabled(true);
-        };
-    };
-    const auto newStay = [&] { EditorSave(m, allRooms, services, &savedId); };
-    TimeInTurns(hotel, engine, editorSave, withLog(true, newStay),
-                QStringLiteral("  baseline: the same save without the change log"), withLog(false, newStay),
-                [&] { m.DeleteReservation(savedId); });
-    for (size_t i = g_results.size() - 2; i < g_results.size(); ++i)
-        g_results[i].Commits = true;
-    if (raw) {
-        Time(hotel, engine, QStringLiteral("  floor: the same writes by hand"),
-             [&] { RawEditorSave(*raw, sqlite, allRooms, services); }, [&] { RawEditorCleanup(*raw); });
-        g_results.back().Baseline = editorSave;
-        g_results.back().Commits = true;
-    }
-    // A stored stay changed: the log reads the stored rows and compares.
-    EditorSave(m, allRooms, services, &savedId);
-    TEditedStay edited;
-    edited.Open(m, savedId);
-    const auto change = [&] { m.SaveReservationWithLines(edited.Reservation, edited.Lines, edited.Services); };
-    TimeInTurns(hotel, engine, QStringLiteral("Editor save of a change: 1 night, last name"), withLog(true, change),
-                QStringLiteral("  baseline: the same without the change log"), withLog(false, change),
-                [&] { edited.Open(m, savedId); });
-    m.DeleteReservation(savedId);
+    TimeSaves(hotel, engine, m, raw.get(), sqlite);
     Time(hotel, engine, QStringLiteral("IncNameCount x100"), [&] {
         for (int i = 0; i < 100; ++i)
             m.IncNameCount(QStringLiteral("Bench"));
@@ -738,8 +748,11 @@ int main(int argc, char* argv[])
     const QCommandLineOption only(QStringLiteral("only"),
                                   QStringLiteral("Time only the operations whose names hold TEXT (the rest show 0)."),
                                   QStringLiteral("TEXT"));
-    parser.addOptions({hotels, runs, dataDir, server, json, noExport, only});
+    const QCommandLineOption saves(QStringLiteral("saves"),
+                                   QStringLiteral("Only the editor's saves, with and without the change log."));
+    parser.addOptions({hotels, runs, dataDir, server, json, noExport, only, saves});
     parser.process(app);
+    g_savesOnly = parser.isSet(saves);
     g_runs = std::max(1, parser.value(runs).toInt());
     g_only = parser.value(only);
     QDir().mkpath(parser.value(dataDir));

@@ -199,8 +199,9 @@ void CreateDatabase(const TConnectionSettings& settings, ECreateContent content)
 
 QStringList ChangeLogStatements(const TSqlDialect& dialect)
 {
+    // No index on ID: nothing reads a change by it, and every save would
+    // keep one more index.
     return {CreateTableStatement<TReservationChange>(dialect),
-            QStringLiteral("Create Unique Index UX_ReservationChange_ID On ReservationChange(ID)"),
             // A reservation's changes in order, newest first read backwards
             // (GetReservationChanges); the next number of a change is its maximum.
             QStringLiteral("Create Unique Index UX_ReservationChange_Reservation On ReservationChange(ReservationID, "

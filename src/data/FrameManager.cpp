@@ -369,10 +369,14 @@ QString TFrameManager::ClaimStoredRow(const R& record, const QString& what, std:
                 QStringLiteral("This %1 was deleted at another desk; nothing was saved.").arg(what), true);
         return tmStr::DateTimeToStampText(now); // never stored: the save adds it
     }
-    const QDateTime stored = tmStr::SqlTextToDateTime(query.value(QStringLiteral("UpdateTime")).toString());
+    QDateTime stored;
     if (storedRow) {
+        // The columns are the family's own, in order (ColumnsOf).
         storedRow->emplace();
-        (*storedRow)->LoadFromDataSet(query.record());
+        TFieldLoader<R>::InFieldOrder().Load(**storedRow, [&query](int position) { return query.value(position); });
+        stored = tmStr::SqlTextToDateTime((*storedRow)->UpdateTime());
+    } else {
+        stored = tmStr::SqlTextToDateTime(query.value(0).toString());
     }
     query.finish();
     if (stored != tmStr::SqlTextToDateTime(record.UpdateTime()))
@@ -878,7 +882,13 @@ void TFrameManager::DeleteLines(const QString& reservationId, List* deleted)
     }
     QSqlQuery& query = m_dataModule.RunPreparedSelect(
         statement + QStringLiteral(" Returning ") + ColumnsOf<R>(m_dataModule.Dialect()), {TextValue(reservationId)});
-    FillList(*deleted, query);
+    const TFieldLoader<R> loader = TFieldLoader<R>::InFieldOrder();
+    deleted->Clear();
+    while (query.next()) {
+        auto line = std::make_unique<R>();
+        loader.Load(*line, [&query](int position) { return query.value(position); });
+        deleted->Add(std::move(line));
+    }
     query.finish();
 }
 

@@ -50,6 +50,16 @@ public:
             m_positions.push_back(columns.indexOf(QLatin1String(field.Name)));
     }
 
+    // For a result whose columns are the family's own, in the order of its
+    // column table: no lookup by name at all.
+    static TFieldLoader InFieldOrder()
+    {
+        TFieldLoader loader;
+        for (size_t i = 0; i < R::Fields().size(); ++i)
+            loader.m_positions.push_back(static_cast<int>(i));
+        return loader;
+    }
+
     // valueAt(position) gives the current row's value in that column.
     template <class ValueAt>
     void Load(R& record, const ValueAt& valueAt) const
@@ -70,6 +80,7 @@ public:
     }
 
 private:
+    TFieldLoader() = default;
     std::vector<int> m_positions;
 };
 

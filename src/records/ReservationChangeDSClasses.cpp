@@ -120,6 +120,19 @@ QString Masked(const QString& column, const QString& text)
     return text;
 }
 
+// Whether a column holds the same in two records, as the log compares it:
+// the cheap test that spares the JSON values of the columns that agree.
+template <class R>
+bool SameValue(const R& a, const R& b, const TField<R>& field)
+{
+    if (auto text = std::get_if<QString R::*>(&field.Member))
+        return a.*(*text) == b.*(*text);
+    if (auto whole = std::get_if<int R::*>(&field.Member))
+        return a.*(*whole) == b.*(*whole);
+    const auto number = std::get<double R::*>(field.Member);
+    return Cents(a.*number) == Cents(b.*number);
+}
+
 // A column's value as the log compares and keeps it (a masked column is
 // compared on its full text, see Masked).
 template <class R>
@@ -450,14 +463,17 @@ QJsonObject ReservationHeaderChanges(const TReservation* stored, const TReservat
     const TReservation& before = stored ? *stored : empty;
     QJsonObject changes;
     for (const TField<TReservation>& field : TReservation::Fields()) {
+        // A new reservation shows its status even at its first value.
+        const bool shownAnyway = !stored && qstrcmp(field.Name, "Status") == 0;
+        if (!shownAnyway && SameValue(before, saved, field))
+            continue;
         const QString column = QLatin1String(field.Name);
         if (UnloggedHeaderColumns().contains(column))
             continue;
         const QJsonValue old = ValueOf(before, field);
         const QJsonValue now = ValueOf(saved, field);
-        // A new reservation shows its status even at its first value.
-        if (old == now && (stored || column != QLatin1String("Status")))
-            continue;
+        if (old == now && !shownAnyway)
+            continue; // the same date written another way
         const auto kept = [&](const QJsonValue& value) {
             return value.isString() ? QJsonValue(Masked(column, value.toString())) : value;
         };
