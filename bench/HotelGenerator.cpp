@@ -1,5 +1,6 @@
 #include "HotelGenerator.h"
 
+#include "core/Clock.h"
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
 #include "data/TransactionGuard.h"
@@ -48,7 +49,7 @@ THotelFigures GenerateHotel(TFrameManager& manager, const THotelShape& shape)
     // Each room is filled night after night with stays of 1 to 5 nights and
     // gaps that give the wanted occupancy; a stay sometimes takes the next
     // room as well, when that room is free for it.
-    const QDate end = QDate::currentDate().addDays(60); // bookings already taken for the next two months
+    const QDate end = ClockToday().addDays(60); // bookings already taken for the next two months
     const QDate start = end.addYears(-shape.Years);
     std::vector<QDate> freeFrom(rooms.Count(), start);
     const double meanStay = 3.0;

@@ -3,6 +3,7 @@
 // year, and the export of large grids; prints a table of medians and ratios
 // and writes them to a JSON file.
 
+#include "core/Clock.h"
 #include "core/DatabaseError.h"
 #include "core/tmStr.h"
 #include "data/ConnectionSettings.h"
@@ -129,13 +130,13 @@ void PerDayChart(TFrameManager& m, TRoomSearchList& list, const QDate& first, co
 // Three free rooms for three nights far ahead, two services: the editor's OK.
 void EditorSave(TFrameManager& m, const TRoomList& rooms, const TServiceList& services, QString* savedId)
 {
-    const QDate checkIn = QDate::currentDate().addDays(500);
+    const QDate checkIn = ClockToday().addDays(500);
     TReservation r;
     r.SetCode(QStringLiteral("BENCH"));
     r.SetStatus(StatusConfirmed);
     r.SetCheckInDate(tmStr::DateToSqlText(checkIn));
     r.SetCheckOutDate(tmStr::DateToSqlText(checkIn.addDays(3)));
-    r.SetBookTime(tmStr::DateToSqlText(QDate::currentDate()));
+    r.SetBookTime(tmStr::DateToSqlText(ClockToday()));
     r.SetDayNum(3);
     r.SetRoomNum(3);
     TReservationRoomGuestList lines;
@@ -154,7 +155,7 @@ void EditorSave(TFrameManager& m, const TRoomList& rooms, const TServiceList& se
 // and occupation, replace service lines, in one transaction.
 void RawEditorSave(TRawSqlite& raw, const TRoomList& rooms, const TServiceList& services)
 {
-    const QDate checkIn = QDate::currentDate().addDays(500);
+    const QDate checkIn = ClockToday().addDays(500);
     const std::string id = "{RAW-BENCH}";
     raw.Exec("Begin Immediate");
     raw.Query("Update Reservation Set Code = ? Where IsDelete = 0 And ID = ?", {"RAW", id});
@@ -346,7 +347,7 @@ void RunSuite(const QString& hotel, const TConnectionSettings& settings, const Q
     if (sqlite)
         raw = std::make_unique<TRawSqlite>(settings.DatabaseFile.toStdString());
 
-    const QDate today = QDate::currentDate();
+    const QDate today = ClockToday();
     TRoomSearchList chart;
     struct TRange { const char* Name; QDate First; };
     const TRange ranges[] = {{"7 days", today.addDays(-6)}, {"1 month", today.addMonths(-1).addDays(1)},
@@ -439,9 +440,10 @@ void RunSuite(const QString& hotel, const TConnectionSettings& settings, const Q
             // times from the covering index, day differences per pair.
             raw->Query("Select Cast(julianday(date(CheckInDate)) - julianday(date(BookTime)) As Integer), Sum(N) "
                        "From (Select BookTime, CheckInDate, Count(*) As N From Reservation Where BookTime Between ? "
-                       "And ? And IsDelete = 0 And Status <> 5 Group By BookTime, CheckInDate) Group By 1 "
+                       "And ? And IsDelete = 0 And Status <> ? Group By BookTime, CheckInDate) Group By 1 "
                        "Order By 2 Desc",
-                       {Sql(today.addYears(-1)).toStdString(), (tmStr::DateToSqlText(today) + " 23:59:59").toStdString()},
+                       {Sql(today.addYears(-1)).toStdString(), (tmStr::DateToSqlText(today) + " 23:59:59").toStdString(),
+                        std::to_string(StatusCancel)},
                        &cells);
         });
         g_results.back().Baseline = mine;
@@ -680,7 +682,7 @@ int main(int argc, char* argv[])
     QFile out(parser.value(json));
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         out.write(QJsonDocument(QJsonObject{{QStringLiteral("runs"), g_runs},
-                                            {QStringLiteral("date"), QDate::currentDate().toString(Qt::ISODate)},
+                                            {QStringLiteral("date"), ClockToday().toString(Qt::ISODate)},
                                             {QStringLiteral("results"), rows}})
                       .toJson());
         std::printf("Results written to %s\n", qPrintable(parser.value(json)));

@@ -1,3 +1,4 @@
+#include "core/Clock.h"
 #include "core/tmStr.h"
 #include "data/DatabaseCreator.h"
 #include "data/FrameManager.h"
@@ -45,7 +46,7 @@ QString Pick(QRandomGenerator& random, const char* const (&names)[N])
 void AddDemoHotel(TFrameManager& manager)
 {
     QRandomGenerator random(20240501);
-    const QDate today = QDate::currentDate();
+    const QDate today = ClockToday();
 
     // Room types and rooms.
     TRoomList rooms;

@@ -1,5 +1,6 @@
 #include "data/FrameManager.h"
 
+#include "core/Clock.h"
 #include "core/DatabaseError.h"
 #include "core/GuidUtils.h"
 #include "core/PasswordHash.h"
@@ -255,7 +256,7 @@ void TFrameManager::SaveRow(R& record, bool writeIsDelete)
 template <class R>
 QString TFrameManager::ClaimStoredRow(const R& record, const QString& what)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = ClockNow();
     if (record.ID().isEmpty())
         return tmStr::DateTimeToStampText(now);
     const TSqlDialect& dialect = m_dataModule.Dialect();
@@ -463,7 +464,7 @@ void TFrameManager::GetRooms(TRoomList& list, const QString& filter, const QStri
     // Only a stay that lies ahead is checked against the occupation.
     const QDate first = OrZeroDate(firstNight);
     const QDate end = OrZeroDate(checkOut);
-    if (first >= QDate::currentDate() && end > first) {
+    if (first >= ClockToday() && end > first) {
         statement += QStringLiteral("And ID Not In (Select RoomID From RoomOccupation Where BookTime >= ? "
                                     "And BookTime < ? And ReservationID <> ?) ");
         values << DayStart(first) << DayStart(end) << TextValue(reservationId);

@@ -28,6 +28,8 @@ class TSysUser
 public:
     void CopyFrom(const TSysUser& source) { *this = source; }
     void LoadFromDataSet(const QSqlRecord& row) { LoadFields(*this, row); }
+    // May maintain master data and delete reservations.
+    bool HasFullRights() const { return RoleID() == RoleMaintainer; }
     static constexpr const char* TableName = "SysUser";
     static const TFieldList<TSysUser>& Fields();
 };

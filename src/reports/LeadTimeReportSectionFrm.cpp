@@ -4,15 +4,13 @@
 #include "widgets/AppGlobals.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/GridUtils.h"
+#include "widgets/PeriodPane.h"
 
-#include <QAction>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QKeyEvent>
 #include <QValueAxis>
 #include <algorithm>
 #include <vector>
@@ -36,7 +34,7 @@ TLeadTimeReportSectionForm::TLeadTimeReportSectionForm() : cbbDateField(new QCom
 {
     setObjectName(QStringLiteral("LeadTimeReportSectionForm"));
     cbbDateField->setObjectName(QStringLiteral("cbbDateField"));
-    cbbDateField->installEventFilter(this);
+    grpReport->SearchOnEnter(cbbDateField);
 }
 
 QString TLeadTimeReportSectionForm::SectionTitle() const
@@ -118,17 +116,4 @@ void TLeadTimeReportSectionForm::DrawChart(QChart& chart, const TReportList& lis
     axisY->applyNiceNumbers();
     chart.addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
-}
-
-bool TLeadTimeReportSectionForm::eventFilter(QObject* watched, QEvent* event)
-{
-    // Enter in the date-field choice runs the search.
-    if (watched == cbbDateField && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            SearchAction->trigger();
-            return true;
-        }
-    }
-    return TReportSection::eventFilter(watched, event);
 }

@@ -2,6 +2,8 @@
 
 #include "reports/ReportSectionFrm.h"
 
+class QComboBox;
+
 // "Lead Time Report": how far ahead guests book. For the reservations whose
 // chosen date (booked, check-in or check-out) lies in the period, one row per
 // lead time in days with its number of reservations, most frequent first.
@@ -15,8 +17,6 @@ public:
     QComboBox* cbbDateField;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
     QString SectionTitle() const override;
     QWidget* ChoiceControl() override;
     void DeclareColumns(TDataGrid& grid) override;

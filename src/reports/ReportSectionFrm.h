@@ -9,14 +9,9 @@
 class QAction;
 class QChart;
 class QChartView;
-class QComboBox;
-class QGroupBox;
-class QLabel;
 class QMenu;
-class QPushButton;
 class QTabWidget;
-class QVBoxLayout;
-class TDateEdit;
+class TPeriodPane;
 
 // The report sections: a search pane on the left (a period, From, To and
 // "Search(F5)"), and on the right a "Data" tab with the grid and a "Chart"
@@ -35,7 +30,7 @@ public:
     QChart* Chart() const;
     const TReportList& Rows() const { return m_list; }
 
-    QAction* SearchAction;
+    QAction* SearchAction() const;
     QAction* ExportAction;
 
 protected:
@@ -43,7 +38,7 @@ protected:
 
     void InitSection() override;
     virtual QString SectionTitle() const = 0;
-    // The control above the period choice, placed in the search pane.
+    // The control beside the period choice, placed in the search pane.
     virtual QWidget* ChoiceControl() = 0;
     virtual void DeclareColumns(TDataGrid& grid) = 0;
     virtual TGridDataSource& DataSource() = 0;
@@ -55,13 +50,7 @@ protected:
 
     TReportList m_list;
 
-    QGroupBox* grpReport;
-    QComboBox* cbbPeriod;
-    QLabel* lblFrom;
-    TDateEdit* edtFrom;
-    QLabel* lblTo;
-    TDateEdit* edtTo;
-    QPushButton* btnSearch;
+    TPeriodPane* grpReport;
     QTabWidget* pgcData;
     TDataGrid* GridTable;
     QChartView* ChartView;
@@ -69,7 +58,6 @@ protected:
 
 private:
     void SearchActionExecute();
-    void ExportActionExecute();
     void RedrawChart();
     void ShowPopupMenu();
 };

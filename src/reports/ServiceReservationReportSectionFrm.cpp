@@ -5,13 +5,13 @@
 #include "widgets/AppGlobals.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/GridUtils.h"
+#include "widgets/PeriodPane.h"
 #include "widgets/ResourceManagerClasses.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QValueAxis>
@@ -21,7 +21,7 @@ TServiceReservationReportSectionForm::TServiceReservationReportSectionForm() : l
 {
     setObjectName(QStringLiteral("ServiceReservationReportSectionForm"));
     lblServiceTime->setObjectName(QStringLiteral("lblServiceTime"));
-    lblServiceTime->setBuddy(cbbPeriod);
+    lblServiceTime->setBuddy(grpReport->PeriodChoice());
 }
 
 QString TServiceReservationReportSectionForm::SectionTitle() const

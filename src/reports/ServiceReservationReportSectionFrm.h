@@ -2,6 +2,8 @@
 
 #include "reports/ReportSectionFrm.h"
 
+class QLabel;
+
 // "Service Reservation": the services sold in a period, one row per service
 // with the quantity and money total of its service lines, best-selling (by
 // money) first; totals in the footer and, when grouped, in every group.

@@ -1,5 +1,6 @@
 #include "reservations/ReservationEditFrm.h"
 
+#include "core/Clock.h"
 #include "core/DatabaseError.h"
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
@@ -122,9 +123,9 @@ TReservationEditForm::TReservationEditForm(QWidget* parent)
     connect(edtCheckOutDate, &QDateEdit::dateChanged, this,
             &TReservationEditForm::edtCheckOutDatePropertiesChange);
     connect(btnCheckInToday, &QToolButton::clicked, this,
-            [this] { edtCheckInDate->setDate(QDate::currentDate()); });
+            [this] { edtCheckInDate->setDate(ClockToday()); });
     connect(btnBookTimeToday, &QToolButton::clicked, this,
-            [this] { edtBookTime->setDate(QDate::currentDate()); });
+            [this] { edtBookTime->setDate(ClockToday()); });
     for (QDoubleSpinBox* money : {edtTotal, edtDiscount, edtTax, edtFinalTotal, edtPaid})
         connect(money, &QDoubleSpinBox::valueChanged, this, &TReservationEditForm::MoneyInputChanged);
     connect(btnPayMethod, &QToolButton::clicked, this, &TReservationEditForm::btnPayMethodClick);
@@ -479,11 +480,11 @@ void TReservationEditForm::StartNewReservation(const TReservationRoomGuestList* 
     setWindowTitle(tr("Add Reservation"));
     // The number is taken now, so a cancelled dialog still uses it up.
     const int number = FrameManager->IncNameCount(QStringLiteral("Reservation"));
-    r.SetCode(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd")) +
+    r.SetCode(ClockNow().toString(QStringLiteral("yyyyMMdd")) +
               QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0')));
     edtCode->setText(r.Code());
 
-    const QDate today = QDate::currentDate();
+    const QDate today = ClockToday();
     const QDate checkIn = DateOf(r.CheckInDate());
     const QDate checkOut = DateOf(r.CheckOutDate());
     if (checkIn >= today && checkOut >= today) {
@@ -563,7 +564,7 @@ void TReservationEditForm::edtCheckInDatePropertiesChange()
 {
     if (m_loading)
         return;
-    const QDate today = QDate::currentDate();
+    const QDate today = ClockToday();
     if (edtCheckInDate->date() < today) {
         const QSignalBlocker blocker(edtCheckInDate);
         edtCheckInDate->setDate(today);

@@ -1,26 +1,20 @@
 #include "reservations/ReservationSectionFrm.h"
 
 #include "data/FrameManager.h"
-#include "records/RoomListenerClasses.h"
-#include "records/RoomTypeListenerClasses.h"
 #include "reservations/LineGridColumns.h"
 #include "reservations/ReservationEditFrm.h"
 #include "widgets/AppGlobals.h"
 #include "widgets/ConfigManagerClasses.h"
-#include "widgets/DateEdit.h"
 #include "widgets/DialogUtils.h"
-#include "widgets/ExportFrm.h"
 #include "widgets/FormUtils.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/GridUtils.h"
 #include "widgets/ListGridOps.h"
-#include "widgets/PeriodUtils.h"
+#include "widgets/PeriodPane.h"
 #include "widgets/ResourceManagerClasses.h"
-#include "widgets/SectionInputUtils.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -30,23 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kSearchPaneWidth = 200;
-
-QAction* NewCommand(QWidget* owner, const char* name)
-{
-    auto* action = new QAction(owner);
-    action->setObjectName(QLatin1String(name));
-    return action;
-}
-
-void BindButton(QPushButton* button, QAction* action)
-{
-    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, button,
-                     [button, action] { button->setEnabled(action->isEnabled()); });
-    button->setEnabled(action->isEnabled());
-}
-
 void SetUpGrid(TDataGrid& grid, const char* name)
 {
     grid.setObjectName(QLatin1String(name));
@@ -71,65 +48,43 @@ const QString TReservationSectionForm::ColumnWidthSection = QStringLiteral("Rese
 
 TReservationSectionForm::TReservationSectionForm()
     : m_reservationSource(m_reservations), m_roomGuestSource(m_roomGuests), m_serviceSource(m_services),
-      AddAction(NewCommand(this, "AddAction")), EditAction(NewCommand(this, "EditAction")),
-      DeleteAction(NewCommand(this, "DeleteAction")), SearchAction(NewCommand(this, "SearchAction")),
-      grpReservation(new QGroupBox(this)), lblBookTime(new QLabel), cbbBookTime(new QComboBox),
-      lblFrom(new QLabel), edtFrom(new TDateEdit), lblTo(new QLabel), edtTo(new TDateEdit),
-      btnSearch(new QPushButton), MainGrid(new QTabWidget), GridTable(new TDataGrid), btnAdd(new QPushButton),
-      btnEdit(new QPushButton), btnDelete(new QPushButton), ExportImage(new QToolButton),
+      AddAction(NewCommand(QStringLiteral("AddAction"))), EditAction(NewCommand(QStringLiteral("EditAction"))),
+      DeleteAction(NewCommand(QStringLiteral("DeleteAction"))),
+      grpReservation(new TPeriodPane({TPeriodKind::Past, QStringLiteral("grpReservation"),
+                                      QStringLiteral("cbbBookTime"), true},
+                                     *this)),
+      lblBookTime(new QLabel), MainGrid(new QTabWidget), GridTable(new TDataGrid), btnAdd(new QPushButton),
+      btnEdit(new QPushButton), btnDelete(new QPushButton), ExportImage(NewExportButton(GridTable)),
       pgcDetails(new QTabWidget), RoomGuestTable(new TDataGrid), ServiceTable(new TDataGrid)
 {
     setObjectName(QStringLiteral("ReservationSectionForm"));
-    grpReservation->setObjectName(QStringLiteral("grpReservation"));
-    cbbBookTime->setObjectName(QStringLiteral("cbbBookTime"));
-    edtFrom->setObjectName(QStringLiteral("edtFrom"));
-    edtTo->setObjectName(QStringLiteral("edtTo"));
-    btnSearch->setObjectName(QStringLiteral("btnSearch"));
     MainGrid->setObjectName(QStringLiteral("MainGrid"));
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
     btnEdit->setObjectName(QStringLiteral("btnEdit"));
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
-    ExportImage->setObjectName(QStringLiteral("ExportImage"));
     pgcDetails->setObjectName(QStringLiteral("pgcDetails"));
-    lblBookTime->setBuddy(cbbBookTime);
-    lblFrom->setBuddy(edtFrom);
-    lblTo->setBuddy(edtTo);
+    lblBookTime->setBuddy(grpReservation->PeriodChoice());
+    grpReservation->SetPeriodHeader(lblBookTime, TPeriodPane::THeaderPlace::Above);
+    SetRowGrid(GridTable);
+    SetKeyCommands(AddAction, DeleteAction);
 
     SetUpGrid(*GridTable, "GridTable");
     GridTable->SetGroupByBoxVisible(true);
     SetUpGrid(*RoomGuestTable, "RoomGuestTable");
     SetUpGrid(*ServiceTable, "ServiceTable");
 
-    SearchAction->setShortcut(QKeySequence(Qt::Key_F5));
-    SearchAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(SearchAction);
-    connect(SearchAction, &QAction::triggered, this, &TReservationSectionForm::RefreshSection);
-    connect(btnSearch, &QPushButton::clicked, SearchAction, &QAction::trigger);
-    RunCommandOnEnter(SearchAction, {cbbBookTime, edtFrom, edtTo});
-    ConnectPeriodInputs(cbbBookTime, edtFrom, edtTo, TPeriodKind::Past);
-
+    connect(grpReservation->SearchAction(), &QAction::triggered, this, &TReservationSectionForm::RefreshSection);
     BindButton(btnAdd, AddAction);
     BindButton(btnEdit, EditAction);
     BindButton(btnDelete, DeleteAction);
     connect(AddAction, &QAction::triggered, this, &TReservationSectionForm::AddActionExecute);
     connect(EditAction, &QAction::triggered, this, &TReservationSectionForm::EditActionExecute);
     connect(DeleteAction, &QAction::triggered, this, &TReservationSectionForm::DeleteActionExecute);
-    connect(ExportImage, &QToolButton::clicked, this, &TReservationSectionForm::ExportImageClick);
     connect(GridTable, &TDataGrid::RecordDoubleClicked, EditAction, &QAction::trigger);
     connect(GridTable, &TDataGrid::FocusedRecordChanged, this, [this] {
         UpdateActions();
         LoadDetails();
     });
-    ExportImage->setIcon(QIcon::fromTheme(QStringLiteral("document-export"),
-                                          style()->standardIcon(QStyle::SP_DialogSaveButton)));
-    ExportImage->setAutoRaise(true);
-
-    auto* pane = new QVBoxLayout(grpReservation);
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{lblBookTime, cbbBookTime, lblFrom, edtFrom, lblTo, edtTo, btnSearch})
-        pane->addWidget(widget);
-    pane->addStretch();
-    grpReservation->setFixedWidth(kSearchPaneWidth);
 
     auto* data = new QWidget;
     auto* dataLayout = new QVBoxLayout(data);
@@ -194,9 +149,7 @@ void TReservationSectionForm::InitSection()
     LineGridColumns::AddServiceColumns(*ServiceTable);
 
     LoadCaptions();
-    FillPastPeriods(cbbBookTime);
-    cbbBookTime->setCurrentIndex(0);
-    ApplyPastPeriod(edtFrom, edtTo, cbbBookTime);
+    grpReservation->ChoosePeriod(0);
     GridTable->SetDataSource(&m_reservationSource);
     RoomGuestTable->SetDataSource(&m_roomGuestSource);
     ServiceTable->SetDataSource(&m_serviceSource);
@@ -211,13 +164,9 @@ void TReservationSectionForm::LoadCaptions()
 {
     grpReservation->setTitle(tr("Reservations"));
     lblBookTime->setText(tr("&Book Time"));
-    lblFrom->setText(tr("&From"));
-    lblTo->setText(tr("&To"));
-    btnSearch->setText(tr("Search(F5)"));
-    btnAdd->setText(tr("&Add..."));
-    btnEdit->setText(tr("&Edit..."));
-    btnDelete->setText(tr("&Delete"));
-    ExportImage->setToolTip(tr("Export"));
+    AddAction->setText(tr("&Add..."));
+    EditAction->setText(tr("&Edit..."));
+    DeleteAction->setText(tr("&Delete"));
     MainGrid->setTabText(0, tr("Data"));
     pgcDetails->setTabText(0, tr("Rooms And Guests Information"));
     pgcDetails->setTabText(1, tr("Services Information"));
@@ -246,21 +195,9 @@ void TReservationSectionForm::LoadCaptions()
                           *ServiceTable->Column(QStringLiteral("colServiceService")));
 }
 
-void TReservationSectionForm::SetRoomTypeListeners(IRoomTypeListener* first, IRoomTypeListener* second)
-{
-    m_firstRoomTypeListener = first;
-    m_secondRoomTypeListener = second;
-}
-
-void TReservationSectionForm::SetRoomListeners(IRoomListener* first, IRoomListener* second)
-{
-    m_firstRoomListener = first;
-    m_secondRoomListener = second;
-}
-
 void TReservationSectionForm::RefreshSection()
 {
-    ReadReservations(edtFrom->date(), edtTo->date());
+    ReadReservations(grpReservation->First(), grpReservation->Last());
     GridTable->FocusFirstRow();
     UpdateActions();
     LoadDetails();
@@ -290,7 +227,7 @@ void TReservationSectionForm::UpdateActions()
     const bool selected = SelectedListIndex(*GridTable, m_reservations.Count()) >= 0;
     AddAction->setEnabled(true);
     EditAction->setEnabled(selected);
-    DeleteAction->setEnabled(selected && FrameManager && FrameManager->CurrentUser().RoleID() == RoleMaintainer);
+    DeleteAction->setEnabled(selected && UserHasFullRights());
 }
 
 void TReservationSectionForm::LoadDetails()
@@ -318,49 +255,19 @@ void TReservationSectionForm::LoadDetails()
     ServiceTable->FocusFirstRow();
 }
 
-void TReservationSectionForm::SelectPrior()
-{
-    if (!GridTable->IsFirstRowFocused())
-        GridTable->FocusPriorRow();
-}
-
-void TReservationSectionForm::SelectNext()
-{
-    if (!GridTable->IsLastRowFocused())
-        GridTable->FocusNextRow();
-}
-
-void TReservationSectionForm::AddRecord()
-{
-    if (AddAction->isEnabled())
-        AddAction->trigger();
-}
-
-void TReservationSectionForm::DeleteRecord()
-{
-    if (DeleteAction->isEnabled())
-        DeleteAction->trigger();
-}
-
 bool TReservationSectionForm::AskForSetUpFirst()
 {
     if (!FrameManager->HasRoomTypes() &&
         AskYesNo(this,
                  tr("Please add some room types before adding a reservation. \rDo you want to add a room "
                     "type now?"))) {
-        for (IRoomTypeListener* listener : {m_firstRoomTypeListener, m_secondRoomTypeListener}) {
-            if (listener)
-                listener->NotifyAddRoomType();
-        }
+        NotifyAddRoomType();
         return true;
     }
     if (!FrameManager->HasRooms() &&
         AskYesNo(this,
                  tr("Please add some rooms before adding a reservation. \rDo you want to add a room now?"))) {
-        for (IRoomListener* listener : {m_firstRoomListener, m_secondRoomListener}) {
-            if (listener)
-                listener->NotifyAddRoom();
-        }
+        NotifyAddRoom();
         return true;
     }
     return false;
@@ -404,11 +311,4 @@ void TReservationSectionForm::DeleteActionExecute()
     RemoveAndFocusPrior(*GridTable, m_reservations, index);
     UpdateActions();
     LoadDetails();
-}
-
-void TReservationSectionForm::ExportImageClick()
-{
-    TExportForm dialog(this);
-    dialog.InitDialog(GridTable);
-    dialog.exec();
 }

@@ -9,23 +9,17 @@
 #include <QDate>
 
 class QAction;
-class QComboBox;
-class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
-class IRoomListener;
-class IRoomTypeListener;
 class TDataGrid;
-class TDateEdit;
+class TPeriodPane;
 
 // The reservations booked in a chosen period, with the rooms and services of
 // the focused one below; Add and Edit open the reservation editor, Delete is
 // for administrators only.
-class TReservationSectionForm : public TSectionBaseForm,
-                                public IRoomTypeListenerHolder,
-                                public IRoomListenerHolder
+class TReservationSectionForm : public TSectionBaseForm, public TSetUpListeners
 {
     Q_OBJECT
 
@@ -34,15 +28,7 @@ public:
     ~TReservationSectionForm() override;
 
     void RefreshSection() override;
-    void RefreshKey() override { RefreshSection(); }
     void RefreshAfterChangesElsewhere() override;
-    void SelectPrior() override;
-    void SelectNext() override;
-    void AddRecord() override;
-    void DeleteRecord() override;
-
-    void SetRoomTypeListeners(IRoomTypeListener* first, IRoomTypeListener* second) override;
-    void SetRoomListeners(IRoomListener* first, IRoomListener* second) override;
 
     TDataGrid* Grid() const { return GridTable; }
     static const QString ColumnWidthSection; // "Reservation"
@@ -59,7 +45,6 @@ private:
     void AddActionExecute();
     void EditActionExecute();
     void DeleteActionExecute();
-    void ExportImageClick();
 
     TReservationList m_reservations;
     QDate m_readFirst; // the booking period on show, as last read
@@ -69,23 +54,12 @@ private:
     TReservationRoomGuestDataSource m_roomGuestSource;
     TReservationServiceList m_services;
     TReservationServiceDataSource m_serviceSource;
-    IRoomTypeListener* m_firstRoomTypeListener = nullptr;
-    IRoomTypeListener* m_secondRoomTypeListener = nullptr;
-    IRoomListener* m_firstRoomListener = nullptr;
-    IRoomListener* m_secondRoomListener = nullptr;
 
     QAction* AddAction;
     QAction* EditAction;
     QAction* DeleteAction;
-    QAction* SearchAction;
-    QGroupBox* grpReservation;
+    TPeriodPane* grpReservation;
     QLabel* lblBookTime;
-    QComboBox* cbbBookTime;
-    QLabel* lblFrom;
-    TDateEdit* edtFrom;
-    QLabel* lblTo;
-    TDateEdit* edtTo;
-    QPushButton* btnSearch;
     QTabWidget* MainGrid;
     TDataGrid* GridTable;
     QPushButton* btnAdd;

@@ -1,5 +1,6 @@
 #include "reservations/ReservationServiceEditFrm.h"
 
+#include "core/Clock.h"
 #include "core/GuidUtils.h"
 #include "core/tmStr.h"
 #include "records/ReservationServiceDSClasses.h"
@@ -82,7 +83,7 @@ void TReservationServiceEditForm::InitDialog(TReservationService& line)
         edtServiceTime->setDate(tmStr::SqlTextToDateTime(line.ServiceTime()).date());
     } else {
         setWindowTitle(tr("Add Service"));
-        edtServiceTime->setDate(QDate::currentDate());
+        edtServiceTime->setDate(ClockToday());
         RecalcTotal();
     }
     UpdateOK();

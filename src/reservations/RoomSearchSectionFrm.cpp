@@ -1,29 +1,26 @@
 #include "reservations/RoomSearchSectionFrm.h"
 
+#include "core/Clock.h"
 #include "core/GuidUtils.h"
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
 #include "records/ReservationDSClasses.h"
 #include "records/ReservationRoomGuestDSClasses.h"
-#include "records/RoomListenerClasses.h"
-#include "records/RoomTypeListenerClasses.h"
 #include "reservations/ReservationEditFrm.h"
 #include "widgets/AppConstants.h"
 #include "widgets/AppGlobals.h"
 #include "widgets/DateEdit.h"
 #include "widgets/DialogUtils.h"
-#include "widgets/ExportFrm.h"
 #include "widgets/FormUtils.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/grid/GridColor.h"
 #include "widgets/grid/GridRoles.h"
 #include "widgets/ListGridOps.h"
-#include "widgets/PeriodUtils.h"
+#include "widgets/PeriodPane.h"
 #include "widgets/SectionInputUtils.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -34,7 +31,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int kSearchPaneWidth = 200;
 constexpr int kDayColumnWidth = 100;
 constexpr int kRowHeight = 50;
 constexpr int kHeaderHeight = 36;
@@ -50,27 +46,22 @@ QString DayCaption(const QDate& date)
 }
 
 TRoomSearchSectionForm::TRoomSearchSectionForm()
-    : m_source(m_rows), SearchAction(new QAction(this)), ReservationAction(new QAction(this)),
-      grpRoomSearch(new QGroupBox(this)), lblBookTime(new QLabel), cbbBookTime(new QComboBox),
-      lblFrom(new QLabel), edtFrom(new TDateEdit), lblTo(new QLabel), edtTo(new TDateEdit),
-      btnSearch(new QPushButton), MainGrid(new QTabWidget), GridTable(new TDataGrid),
-      btnReservation(new QPushButton), ExportImage(new QToolButton)
+    : m_source(m_rows), ReservationAction(new QAction(this)),
+      grpRoomSearch(new TPeriodPane({TPeriodKind::Future, QStringLiteral("grpRoomSearch"),
+                                     QStringLiteral("cbbBookTime"), true},
+                                    *this)),
+      lblBookTime(new QLabel), MainGrid(new QTabWidget), GridTable(new TDataGrid), btnReservation(new QPushButton),
+      ExportImage(NewExportButton(GridTable))
 {
     setObjectName(QStringLiteral("RoomSearchSectionForm"));
-    SearchAction->setObjectName(QStringLiteral("SearchAction"));
     ReservationAction->setObjectName(QStringLiteral("ReservationAction"));
-    grpRoomSearch->setObjectName(QStringLiteral("grpRoomSearch"));
-    cbbBookTime->setObjectName(QStringLiteral("cbbBookTime"));
-    edtFrom->setObjectName(QStringLiteral("edtFrom"));
-    edtTo->setObjectName(QStringLiteral("edtTo"));
-    btnSearch->setObjectName(QStringLiteral("btnSearch"));
     MainGrid->setObjectName(QStringLiteral("MainGrid"));
     GridTable->setObjectName(QStringLiteral("GridTable"));
     btnReservation->setObjectName(QStringLiteral("btnReservation"));
-    ExportImage->setObjectName(QStringLiteral("ExportImage"));
-    lblBookTime->setBuddy(cbbBookTime);
-    lblFrom->setBuddy(edtFrom);
-    lblTo->setBuddy(edtTo);
+    lblBookTime->setBuddy(grpRoomSearch->PeriodChoice());
+    grpRoomSearch->SetPeriodHeader(lblBookTime, TPeriodPane::THeaderPlace::Above);
+    SetRowGrid(GridTable);
+    SetKeyCommands(ReservationAction, nullptr);
 
     GridTable->SetSelectionMode(TDataGrid::TSelectionMode::MultiBlock);
     GridTable->SetRowHeight(kRowHeight);
@@ -91,26 +82,9 @@ TRoomSearchSectionForm::TRoomSearchSectionForm()
     RunCommandOnEnter(ReservationAction,
                       {GridTable->View()}); // a block chosen by keyboard is booked with Enter
 
-    SearchAction->setShortcut(QKeySequence(Qt::Key_F5));
-    SearchAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(SearchAction);
-    connect(SearchAction, &QAction::triggered, this, &TRoomSearchSectionForm::RefreshSection);
-    connect(btnSearch, &QPushButton::clicked, SearchAction, &QAction::trigger);
+    connect(grpRoomSearch->SearchAction(), &QAction::triggered, this, &TRoomSearchSectionForm::RefreshSection);
     connect(ReservationAction, &QAction::triggered, this, &TRoomSearchSectionForm::ReservationActionExecute);
     connect(btnReservation, &QPushButton::clicked, ReservationAction, &QAction::trigger);
-    connect(ExportImage, &QToolButton::clicked, this, &TRoomSearchSectionForm::ExportImageClick);
-    RunCommandOnEnter(SearchAction, {cbbBookTime, edtFrom, edtTo});
-    ConnectPeriodInputs(cbbBookTime, edtFrom, edtTo, TPeriodKind::Future);
-    ExportImage->setIcon(QIcon::fromTheme(QStringLiteral("document-export"),
-                                          style()->standardIcon(QStyle::SP_DialogSaveButton)));
-    ExportImage->setAutoRaise(true);
-
-    auto* pane = new QVBoxLayout(grpRoomSearch);
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{lblBookTime, cbbBookTime, lblFrom, edtFrom, lblTo, edtTo, btnSearch})
-        pane->addWidget(widget);
-    pane->addStretch();
-    grpRoomSearch->setFixedWidth(kSearchPaneWidth);
 
     auto* data = new QWidget;
     auto* dataLayout = new QVBoxLayout(data);
@@ -136,10 +110,8 @@ void TRoomSearchSectionForm::InitSection()
 {
     SetStandardFont(this);
     LoadCaptions();
-    FillFuturePeriods(cbbBookTime);
-    cbbBookTime->setCurrentIndex(kInWeekPreset);
-    ApplyFuturePeriod(edtFrom, edtTo, cbbBookTime);
-    SetReadOnlyLook(edtFrom, true);
+    grpRoomSearch->ChoosePeriod(kInWeekPreset);
+    SetReadOnlyLook(grpRoomSearch->FromEdit(), true);
     GridTable->SetDataSource(&m_source);
 }
 
@@ -147,26 +119,10 @@ void TRoomSearchSectionForm::LoadCaptions()
 {
     grpRoomSearch->setTitle(tr("Room Search Center"));
     lblBookTime->setText(tr("&Check In"));
-    lblFrom->setText(tr("&From"));
-    lblTo->setText(tr("&To"));
-    btnSearch->setText(tr("Search(F5)"));
     ReservationAction->setText(tr("New &Reservation"));
     btnReservation->setText(tr("New &Reservation"));
-    ExportImage->setToolTip(tr("Export"));
     MainGrid->setTabText(0, tr("Data"));
     GridTable->Column(QStringLiteral("colRoom"))->SetCaption(tr("Room/Bed"));
-}
-
-void TRoomSearchSectionForm::SetRoomTypeListeners(IRoomTypeListener* first, IRoomTypeListener* second)
-{
-    m_firstRoomTypeListener = first;
-    m_secondRoomTypeListener = second;
-}
-
-void TRoomSearchSectionForm::SetRoomListeners(IRoomListener* first, IRoomListener* second)
-{
-    m_firstRoomListener = first;
-    m_secondRoomListener = second;
 }
 
 // Day columns are made once and reused: a shorter range only hides them.
@@ -185,7 +141,7 @@ void TRoomSearchSectionForm::EnsureDayColumns(int count)
 
 void TRoomSearchSectionForm::RefreshSection()
 {
-    ReadChart(edtFrom->date(), edtTo->date());
+    ReadChart(grpRoomSearch->First(), grpRoomSearch->Last());
     GridTable->FocusFirstRow();
 }
 
@@ -219,23 +175,6 @@ void TRoomSearchSectionForm::ReadChart(const QDate& from, const QDate& to)
     }
 }
 
-void TRoomSearchSectionForm::SelectPrior()
-{
-    if (!GridTable->IsFirstRowFocused())
-        GridTable->FocusPriorRow();
-}
-
-void TRoomSearchSectionForm::SelectNext()
-{
-    if (!GridTable->IsLastRowFocused())
-        GridTable->FocusNextRow();
-}
-
-void TRoomSearchSectionForm::AddRecord()
-{
-    ReservationAction->trigger();
-}
-
 bool TRoomSearchSectionForm::AskForSetUpFirst()
 {
     if (FrameManager->HasRoomTypes()) {
@@ -243,20 +182,14 @@ bool TRoomSearchSectionForm::AskForSetUpFirst()
                 this,
                 tr("Please add some rooms before adding a reservation. \rDo you want to add a room now?")))
             return false;
-        for (IRoomListener* listener : {m_firstRoomListener, m_secondRoomListener}) {
-            if (listener)
-                listener->NotifyAddRoom();
-        }
+        NotifyAddRoom();
         return true;
     }
     if (!AskYesNo(this,
                   tr("Please add some room types before adding a reservation. \rDo you want to add a room "
                      "type now?")))
         return false;
-    for (IRoomTypeListener* listener : {m_firstRoomTypeListener, m_secondRoomTypeListener}) {
-        if (listener)
-            listener->NotifyAddRoomType();
-    }
+    NotifyAddRoomType();
     return true;
 }
 
@@ -304,7 +237,7 @@ int TRoomSearchSectionForm::NightOf(const TRoomSearch& room, int columnId) const
 void TRoomSearchSectionForm::DrawCell(int recordIndex, int columnId, QStyleOptionViewItem& option) const
 {
     const int day = DayOfColumn(columnId);
-    const bool today = day >= 0 && m_startDate.addDays(day) == QDate::currentDate();
+    const bool today = day >= 0 && m_startDate.addDays(day) == ClockToday();
     option.font.setBold(columnId == ColumnId(ERoomSearchColumn::Room) || today);
     const TRoomSearch* room =
         recordIndex >= 0 && recordIndex < m_rows.Count() ? m_rows.Items(recordIndex) : nullptr;
@@ -337,11 +270,4 @@ void TRoomSearchSectionForm::OpenReservationAt(int recordIndex, int columnId)
     editor.InitDialog(reservation);
     if (editor.exec() == QDialog::Accepted)
         RefreshSection();
-}
-
-void TRoomSearchSectionForm::ExportImageClick()
-{
-    TExportForm dialog(this);
-    dialog.InitDialog(GridTable);
-    dialog.exec();
 }

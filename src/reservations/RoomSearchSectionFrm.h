@@ -7,17 +7,13 @@
 #include <QDate>
 
 class QAction;
-class QComboBox;
-class QGroupBox;
 class QLabel;
 class QPushButton;
 class QStyleOptionViewItem;
 class QTabWidget;
 class QToolButton;
-class IRoomListener;
-class IRoomTypeListener;
 class TDataGrid;
-class TDateEdit;
+class TPeriodPane;
 
 // "Sun" ... "Sat" under the date: the header of a chart day column.
 QString DayCaption(const QDate& date);
@@ -27,9 +23,7 @@ QString DayCaption(const QDate& date);
 // starts a new reservation with those rooms and days; a booked cell is
 // coloured by its reservation's status and opens that reservation on a
 // double click.
-class TRoomSearchSectionForm : public TSectionBaseForm,
-                               public IRoomTypeListenerHolder,
-                               public IRoomListenerHolder
+class TRoomSearchSectionForm : public TSectionBaseForm, public TSetUpListeners
 {
     Q_OBJECT
 
@@ -39,12 +33,6 @@ public:
 
     void RefreshSection() override;
     void RefreshAfterChangesElsewhere() override;
-    void SelectPrior() override;
-    void SelectNext() override;
-    void AddRecord() override;
-
-    void SetRoomTypeListeners(IRoomTypeListener* first, IRoomTypeListener* second) override;
-    void SetRoomListeners(IRoomListener* first, IRoomListener* second) override;
 
     TDataGrid* Grid() const { return GridTable; }
     QDate StartDate() const { return m_startDate; }
@@ -63,27 +51,15 @@ private:
     // -1 for the room column or a day beyond the row's range.
     int NightOf(const TRoomSearch& room, int columnId) const;
     void OpenReservationAt(int recordIndex, int columnId);
-    void ExportImageClick();
 
     TRoomSearchList m_rows;
     TRoomSearchDataSource m_source;
     QDate m_startDate; // the period on show, as last read
     QDate m_endDate;
-    IRoomTypeListener* m_firstRoomTypeListener = nullptr;
-    IRoomTypeListener* m_secondRoomTypeListener = nullptr;
-    IRoomListener* m_firstRoomListener = nullptr;
-    IRoomListener* m_secondRoomListener = nullptr;
 
-    QAction* SearchAction;
     QAction* ReservationAction;
-    QGroupBox* grpRoomSearch;
+    TPeriodPane* grpRoomSearch;
     QLabel* lblBookTime;
-    QComboBox* cbbBookTime;
-    QLabel* lblFrom;
-    TDateEdit* edtFrom;
-    QLabel* lblTo;
-    TDateEdit* edtTo;
-    QPushButton* btnSearch;
     QTabWidget* MainGrid;
     TDataGrid* GridTable;
     QPushButton* btnReservation;

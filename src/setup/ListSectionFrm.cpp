@@ -1,20 +1,16 @@
 #include "setup/ListSectionFrm.h"
 
-#include "data/FrameManager.h"
 #include "widgets/AppGlobals.h"
 #include "widgets/ConfigManagerClasses.h"
-#include "widgets/ExportFrm.h"
 #include "widgets/FormUtils.h"
 #include "widgets/grid/DataGrid.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,31 +19,12 @@ namespace {
 
 constexpr int kFilterPaneWidth = 200;
 
-QAction* NewCommand(QWidget* owner, const QString& name)
-{
-    auto* action = new QAction(owner);
-    action->setObjectName(name);
-    action->setEnabled(false);
-    return action;
-}
-
-// The button follows its command: caption and enabled state.
-void BindButton(QPushButton* button, QAction* action)
-{
-    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, button, [button, action] {
-        button->setEnabled(action->isEnabled());
-        button->setText(action->text());
-    });
-    button->setEnabled(action->isEnabled());
-}
-
 } // namespace
 
 TListSectionForm::TListSectionForm(TLayout sectionLayout)
     : grpFilter(new QGroupBox(this)), lblFilter(new QLabel(grpFilter)), edtFilter(new QLineEdit(grpFilter)),
       btnSearch(new QPushButton(grpFilter)), GridTable(new TDataGrid), btnAdd(new QPushButton(this)),
-      btnEdit(new QPushButton(this)), btnDelete(new QPushButton(this)), ExportImage(new QToolButton(this)),
+      btnEdit(new QPushButton(this)), btnDelete(new QPushButton(this)), ExportImage(NewExportButton(GridTable)),
       m_layout(std::move(sectionLayout))
 {
     grpFilter->setObjectName(QStringLiteral("grpFilter"));
@@ -58,25 +35,19 @@ TListSectionForm::TListSectionForm(TLayout sectionLayout)
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
     btnEdit->setObjectName(QStringLiteral("btnEdit"));
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
-    ExportImage->setObjectName(QStringLiteral("ExportImage"));
     lblFilter->setBuddy(edtFilter);
 
-    AddAction = NewCommand(this, QStringLiteral("AddAction"));
-    EditAction = NewCommand(this, QStringLiteral("EditAction"));
-    DeleteAction = NewCommand(this, QStringLiteral("DeleteAction"));
+    AddAction = NewCommand(QStringLiteral("AddAction"));
+    EditAction = NewCommand(QStringLiteral("EditAction"));
+    DeleteAction = NewCommand(QStringLiteral("DeleteAction"));
+    SetRowGrid(GridTable);
+    SetKeyCommands(AddAction, DeleteAction);
     BindButton(btnAdd, AddAction);
     BindButton(btnEdit, EditAction);
     BindButton(btnDelete, DeleteAction);
     connect(AddAction, &QAction::triggered, this, &TListSectionForm::AddActionExecute);
     connect(EditAction, &QAction::triggered, this, &TListSectionForm::EditActionExecute);
     connect(DeleteAction, &QAction::triggered, this, &TListSectionForm::DeleteActionExecute);
-
-    ExportImage->setIcon(QIcon::fromTheme(QStringLiteral("document-export"),
-                                          style()->standardIcon(QStyle::SP_DialogSaveButton)));
-    ExportImage->setAutoRaise(true);
-    ExportImage->setIconSize(QSize(24, 24));
-    ExportImage->setCursor(Qt::PointingHandCursor);
-    connect(ExportImage, &QToolButton::clicked, this, &TListSectionForm::ExportImageClick);
 
     GridTable->SetColumnAutoWidth(true);
     GridTable->SetSelectionMode(TDataGrid::TSelectionMode::SingleRow);
@@ -140,7 +111,6 @@ void TListSectionForm::LoadCaptions()
     AddAction->setText(tr("&Add..."));
     EditAction->setText(tr("&Edit..."));
     DeleteAction->setText(m_layout.DeleteCaption);
-    ExportImage->setToolTip(tr("Export"));
 }
 
 void TListSectionForm::StoreColumnWidths()
@@ -156,7 +126,7 @@ int TListSectionForm::SelectedIndex() const
 
 void TListSectionForm::UpdateActions()
 {
-    const bool fullRights = FrameManager && FrameManager->CurrentUser().RoleID() == RoleMaintainer;
+    const bool fullRights = UserHasFullRights();
     const bool hasRow = SelectedIndex() != -1;
     AddAction->setEnabled(fullRights);
     EditAction->setEnabled(fullRights && hasRow);
@@ -171,28 +141,6 @@ void TListSectionForm::RefreshSection()
     }
     GridTable->FocusFirstRow();
     UpdateActions();
-}
-
-void TListSectionForm::SelectPrior()
-{
-    if (!GridTable->IsFirstRowFocused())
-        GridTable->FocusPriorRow();
-}
-
-void TListSectionForm::SelectNext()
-{
-    if (!GridTable->IsLastRowFocused())
-        GridTable->FocusNextRow();
-}
-
-void TListSectionForm::AddRecord()
-{
-    AddAction->trigger();
-}
-
-void TListSectionForm::DeleteRecord()
-{
-    DeleteAction->trigger();
 }
 
 void TListSectionForm::AddActionExecute()
@@ -218,11 +166,4 @@ void TListSectionForm::DeleteActionExecute()
         return;
     RemoveAt(index);
     UpdateActions();
-}
-
-void TListSectionForm::ExportImageClick()
-{
-    TExportForm dialog(this);
-    dialog.InitDialog(GridTable);
-    dialog.exec();
 }

@@ -34,10 +34,6 @@ public:
     };
 
     void RefreshSection() override;
-    void SelectPrior() override;
-    void SelectNext() override;
-    void AddRecord() override;
-    void DeleteRecord() override;
 
     int SelectedIndex() const;
     void UpdateActions();
@@ -89,7 +85,6 @@ private:
     void AddActionExecute();
     void EditActionExecute();
     void DeleteActionExecute();
-    void ExportImageClick();
 
     TLayout m_layout;
 };

@@ -1,5 +1,6 @@
 #include "shell/DatabaseMaintenance.h"
 
+#include "core/Clock.h"
 #include "data/ConnectionSettings.h"
 #include "data/DatabaseBackup.h"
 #include "data/FrameManager.h"
@@ -187,7 +188,7 @@ ERestoreOutcome RestoreDatabaseFrom(QWidget* owner, TFrameManager& manager, cons
 void BackupDatabase(QWidget* owner, const TConnectionSettings& connection)
 {
     const QString suggested =
-        QStringLiteral("Kavrel%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+        QStringLiteral("Kavrel%1").arg(ClockNow().toString(QStringLiteral("yyyyMMddhhmmss")));
     const QString target =
         AskFileName(owner, QStringLiteral("BackupSaveDialog"), QFileDialog::AcceptSave, suggested);
     if (!target.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Clock.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -35,4 +37,4 @@ ERestoreOutcome RestoreDatabase(QWidget* owner, TFrameManager& manager);
 // The same after the file dialog.
 bool BackupDatabaseTo(QWidget* owner, const TConnectionSettings& connection, const QString& targetFile);
 ERestoreOutcome RestoreDatabaseFrom(QWidget* owner, TFrameManager& manager, const QString& backupFile,
-                                    const QDateTime& when = QDateTime::currentDateTime());
+                                    const QDateTime& when = ClockNow());

@@ -1,11 +1,11 @@
 #include "widgets/DateEdit.h"
 
-#include "widgets/PeriodUtils.h"
+#include "core/Clock.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 
-TDateEdit::TDateEdit(QWidget* parent) : QDateEdit(PeriodToday(), parent)
+TDateEdit::TDateEdit(QWidget* parent) : QDateEdit(ClockToday(), parent)
 {
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     setCalendarPopup(true);
@@ -25,7 +25,7 @@ bool TDateEdit::FixInvalidText()
 {
     if (QDate::fromString(EditText().trimmed(), displayFormat()).isValid())
         return false;
-    setDate(PeriodToday());
+    setDate(ClockToday());
     lineEdit()->setText(date().toString(displayFormat())); // also when the date itself did not change
     return true;
 }

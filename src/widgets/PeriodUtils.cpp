@@ -1,5 +1,6 @@
 #include "widgets/PeriodUtils.h"
 
+#include "core/Clock.h"
 #include "widgets/DateEdit.h"
 
 #include <QComboBox>
@@ -8,8 +9,6 @@
 #include <QStringList>
 
 namespace {
-
-QDate g_todayForTesting;
 
 QDate MondayOf(const QDate& day)
 {
@@ -31,7 +30,7 @@ using TRangeOf = std::optional<TDateRange> (*)(int, const QDate&);
 void ApplyPeriod(TDateEdit* from, TDateEdit* to, QComboBox* combo, TRangeOf rangeOf)
 {
     const int index = combo->currentIndex();
-    const std::optional<TDateRange> range = rangeOf(index, PeriodToday());
+    const std::optional<TDateRange> range = rangeOf(index, ClockToday());
     if (!range)
         return;
     const QString text = combo->itemText(index);
@@ -52,16 +51,6 @@ void Fill(QComboBox* combo, const QStringList& texts)
 }
 
 } // namespace
-
-QDate PeriodToday()
-{
-    return g_todayForTesting.isValid() ? g_todayForTesting : QDate::currentDate();
-}
-
-void SetPeriodTodayForTesting(const QDate& today)
-{
-    g_todayForTesting = today;
-}
 
 std::optional<TDateRange> PastPeriodRange(int index, const QDate& today)
 {

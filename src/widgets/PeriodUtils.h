@@ -14,9 +14,9 @@ class TDateEdit;
 void FillPastPeriods(QComboBox* combo);
 void FillFuturePeriods(QComboBox* combo);
 
-// Sets From and To for the selected preset and selects it again (changing
-// the dates selected "Custom" on the way); "Custom" or no selection changes
-// nothing.
+// Sets From and To for the selected preset, counted from the clock's today
+// (core/Clock.h), and selects it again (changing the dates selected "Custom"
+// on the way); "Custom" or no selection changes nothing.
 void ApplyPastPeriod(TDateEdit* from, TDateEdit* to, QComboBox* combo);
 void ApplyFuturePeriod(TDateEdit* from, TDateEdit* to, QComboBox* combo);
 
@@ -35,8 +35,3 @@ void ConnectPeriodInputs(QComboBox* combo, TDateEdit* from, TDateEdit* to, TPeri
 using TDateRange = std::pair<QDate, QDate>;
 std::optional<TDateRange> PastPeriodRange(int index, const QDate& today);
 std::optional<TDateRange> FuturePeriodRange(int index, const QDate& today);
-
-// Today's date for the presets and date inputs: the clock's, unless a test
-// fixed it (a null date gives the clock back).
-QDate PeriodToday();
-void SetPeriodTodayForTesting(const QDate& today);

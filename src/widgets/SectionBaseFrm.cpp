@@ -1,9 +1,96 @@
 #include "widgets/SectionBaseFrm.h"
 
+#include "data/FrameManager.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/ExportFrm.h"
+#include "widgets/grid/DataGrid.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
 TSectionBaseForm::TSectionBaseForm(QWidget* parent) : QWidget(parent)
 {
     // No border of its own; the host's layout makes it fill the client panel.
     setWindowFlags(Qt::Widget);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAttribute(Qt::WA_AlwaysShowToolTips);
+}
+
+void TSectionBaseForm::SelectPrior()
+{
+    if (m_rowGrid && !m_rowGrid->IsFirstRowFocused())
+        m_rowGrid->FocusPriorRow();
+}
+
+void TSectionBaseForm::SelectNext()
+{
+    if (m_rowGrid && !m_rowGrid->IsLastRowFocused())
+        m_rowGrid->FocusNextRow();
+}
+
+// A disabled command ignores the trigger.
+void TSectionBaseForm::AddRecord()
+{
+    if (m_addCommand)
+        m_addCommand->trigger();
+}
+
+void TSectionBaseForm::DeleteRecord()
+{
+    if (m_deleteCommand)
+        m_deleteCommand->trigger();
+}
+
+bool TSectionBaseForm::UserHasFullRights()
+{
+    return FrameManager && FrameManager->CurrentUser().HasFullRights();
+}
+
+void TSectionBaseForm::SetKeyCommands(QAction* add, QAction* remove)
+{
+    m_addCommand = add;
+    m_deleteCommand = remove;
+}
+
+QAction* TSectionBaseForm::NewCommand(const QString& objectName)
+{
+    auto* action = new QAction(this);
+    action->setObjectName(objectName);
+    action->setEnabled(false);
+    return action;
+}
+
+void TSectionBaseForm::BindButton(QPushButton* button, QAction* action)
+{
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    QObject::connect(action, &QAction::changed, button, [button, action] {
+        button->setEnabled(action->isEnabled());
+        button->setText(action->text());
+    });
+    button->setEnabled(action->isEnabled());
+    button->setText(action->text());
+}
+
+QToolButton* TSectionBaseForm::NewExportButton(TDataGrid* grid)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("ExportImage"));
+    button->setIcon(
+        QIcon::fromTheme(QStringLiteral("document-export"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(24, 24));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(tr("Export"));
+    connect(button, &QToolButton::clicked, this, [this, grid] { ExportGrid(grid); });
+    return button;
+}
+
+void TSectionBaseForm::ExportGrid(TDataGrid* grid)
+{
+    TExportForm dialog(this);
+    dialog.InitDialog(grid);
+    dialog.exec();
 }

@@ -4,10 +4,16 @@
 #include <memory>
 #include <utility>
 
+class QAction;
+class QPushButton;
+class QToolButton;
+class TDataGrid;
+
 // The base of every view the main window shows in its client panel: one set-up
 // step and five commands that the ribbon and the keys send to the section on
-// show. Every operation is empty here; a section overrides what it offers, so
-// a key it does not handle does nothing.
+// show. A section hands the base its row grid and its Add / Delete commands,
+// and the keys act on those; a section that hands none leaves the key without
+// effect, and a section may still override any of them.
 class TSectionBaseForm : public QWidget
 {
     Q_OBJECT
@@ -27,15 +33,39 @@ public:
     virtual void RefreshSection() {} // on switching to the section and on F5
     // F5 itself: a refresh, unless the section gives the key a command of its own.
     virtual void RefreshKey() { RefreshSection(); }
-    virtual void SelectPrior() {}    // Up: the previous row, unless on the first
-    virtual void SelectNext() {}     // Down: the next row, unless on the last
-    virtual void AddRecord() {}      // Insert: the section's Add command, when enabled
-    virtual void DeleteRecord() {}   // Delete: the section's Delete command, when enabled
+    virtual void SelectPrior();      // Up: the previous row, unless on the first
+    virtual void SelectNext();       // Down: the next row, unless on the last
+    virtual void AddRecord();        // Insert: the section's Add command, when enabled
+    virtual void DeleteRecord();     // Delete: the section's Delete command, when enabled
     // Another desk saved or deleted a reservation: a section showing
     // reservations reads them again, keeping the reader's row and scroll place.
     virtual void RefreshAfterChangesElsewhere() {}
 
+    // Whether the user logged in may maintain master data and delete reservations.
+    static bool UserHasFullRights();
+
 protected:
     // Once, right after construction: font, captions, lists, adapters, widths.
     virtual void InitSection() {}
+
+    // The grid that Up and Down move in, and the commands Insert and Delete run.
+    void SetRowGrid(TDataGrid* grid) { m_rowGrid = grid; }
+    void SetKeyCommands(QAction* add, QAction* remove);
+
+    // A command of the section, named for the tests; disabled until the
+    // section's own update enables it.
+    QAction* NewCommand(const QString& objectName);
+    // The button follows its command: a click runs it, and it takes the
+    // command's caption and enabled state.
+    static void BindButton(QPushButton* button, QAction* action);
+
+    // The export picture of a button bar ("ExportImage"): opens the export
+    // dialog for the grid.
+    QToolButton* NewExportButton(TDataGrid* grid);
+    void ExportGrid(TDataGrid* grid);
+
+private:
+    TDataGrid* m_rowGrid = nullptr;
+    QAction* m_addCommand = nullptr;
+    QAction* m_deleteCommand = nullptr;
 };

@@ -20,3 +20,22 @@ public:
     virtual ~IRoomListenerHolder() = default;
     virtual void SetRoomListeners(IRoomListener* first, IRoomListener* second) = 0;
 };
+
+// The two pairs of listeners of a section that sends the user to add a room
+// type or a room before a reservation, and the calls that reach them.
+class TSetUpListeners : public IRoomTypeListenerHolder, public IRoomListenerHolder
+{
+public:
+    void SetRoomTypeListeners(IRoomTypeListener* first, IRoomTypeListener* second) override;
+    void SetRoomListeners(IRoomListener* first, IRoomListener* second) override;
+
+protected:
+    void NotifyAddRoomType() const;
+    void NotifyAddRoom() const;
+
+private:
+    IRoomTypeListener* m_firstRoomTypeListener = nullptr;
+    IRoomTypeListener* m_secondRoomTypeListener = nullptr;
+    IRoomListener* m_firstRoomListener = nullptr;
+    IRoomListener* m_secondRoomListener = nullptr;
+};

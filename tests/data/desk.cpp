@@ -21,6 +21,7 @@
 // The server comes from KAVREL_TEST_PG, as in the tests; the desk's clock
 // runs in whatever time zone TZ names.
 
+#include "core/Clock.h"
 #include "core/DatabaseError.h"
 #include "core/tmStr.h"
 #include "HotelFixture.h"
@@ -60,7 +61,7 @@ void BookNight(TFrameManager& manager, const QList<TRoom>& rooms, const QDate& n
     reservation.SetStatus(StatusConfirmed);
     reservation.SetCheckInDate(tmStr::DateToSqlText(night));
     reservation.SetCheckOutDate(tmStr::DateToSqlText(night.addDays(1)));
-    reservation.SetBookTime(tmStr::DateToSqlText(QDate::currentDate()));
+    reservation.SetBookTime(tmStr::DateToSqlText(ClockToday()));
     reservation.SetLastName(guest);
     THotel(manager).Save(reservation, rooms, guest);
 }

@@ -1,6 +1,7 @@
 // The data manager on a fresh database per test case: what it stores, what it
 // finds, and what it refuses.
 
+#include "core/Clock.h"
 #include "core/DatabaseError.h"
 #include "core/Md5Utils.h"
 #include "core/PasswordHash.h"
@@ -1175,7 +1176,7 @@ void TFrameManagerTest::freeRoomsForAStay()
     const TRoom r2 = hotel.Room(QStringLiteral("R2"), type);
     const TRoom r3 = hotel.Room(QStringLiteral("R3"), type);
     const TRoom r4 = hotel.Room(QStringLiteral("R4"), type);
-    const QDate d = QDate::currentDate().addDays(30); // "3 May" of a stay 3 to 5 May
+    const QDate d = ClockToday().addDays(30); // "3 May" of a stay 3 to 5 May
     hotel.Book({r1}, d.addDays(1), d.addDays(2));       // night of "4 May": taken
     hotel.Book({r2}, d.addDays(2), d.addDays(3));       // night of "5 May", the check-out day: free
     hotel.Book({r3}, d, d.addDays(1), StatusCancel);    // cancelled: never taken
@@ -1193,7 +1194,7 @@ void TFrameManagerTest::freeRoomsForAStay()
     QCOMPARE(NamesOf(rooms), (QStringList{"R2", "R4"}));
 
     // A stay that began in the past lists every room, taken or not.
-    m.GetRooms(rooms, QString(), QString(), QDate::currentDate().addDays(-1), d.addDays(3));
+    m.GetRooms(rooms, QString(), QString(), ClockToday().addDays(-1), d.addDays(3));
     QCOMPARE(rooms.Count(), 4);
     // No dates: the plain list.
     m.GetRooms(rooms, QStringLiteral("r1"));

@@ -190,7 +190,7 @@ private slots:
 
         section->cbbDateField->setCurrentIndex(dateField);
         SetPeriod(*section, from, to);
-        section->SearchAction->trigger();
+        section->SearchAction()->trigger();
 
         QStringList shown = GridRows(*section->Grid(), {1, 2});
         // Ties keep the engine's order: the counts never rise down the grid,
@@ -243,7 +243,7 @@ private slots:
         QAbstractItemModelTester tester(section->Grid()->DataSource());
 
         SetPeriod(*section, from, to);
-        section->SearchAction->trigger();
+        section->SearchAction()->trigger();
 
         QStringList values;
         for (int i = 0; i < section->Rows().Count(); ++i)

@@ -2,6 +2,7 @@
 // database: numbering, dates, money, the rooms a picker offers, and a save
 // refused because a room was taken meanwhile.
 
+#include "core/Clock.h"
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
 #include "DialogDriver.h"
@@ -59,7 +60,7 @@ void PickFirst(QDialog& picker)
 
 QDate Today()
 {
-    return QDate::currentDate();
+    return ClockToday();
 }
 
 // A session with the money formats and column widths of a Config.ini in the
@@ -142,6 +143,7 @@ class TestReservationEdit : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { SetClockForTesting(QDateTime()); }
     void initTestCase() { KAVREL_SKIP_WITHOUT_SERVER(); }
 
     void roomPicker_offersFreeRoomsNotOnLines_data();
@@ -311,7 +313,10 @@ void TestReservationEdit::serviceEditor_totalFollowsRateAndQuantity()
 void TestReservationEdit::editor_numbersNewReservationsAndCancelWritesNothing()
 {
     TSession session;
-    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    // The program's clock, not the system's, gives the day of the code and the dates.
+    SetClockForTesting(QDateTime(QDate(2031, 7, 4), QTime(23, 10)));
+    const QString day = QStringLiteral("20310704");
+    QCOMPARE(Today(), QDate(2031, 7, 4));
     QStringList codes;
     for (int i = 0; i < 3; ++i) {
         TReservation reservation;

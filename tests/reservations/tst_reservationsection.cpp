@@ -1,6 +1,7 @@
 // The reservations section on a fresh database: the period shown, footer
 // summaries, the questions before the first reservation, rights and delete.
 
+#include "core/Clock.h"
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
 #include "DialogDriver.h"
@@ -29,7 +30,7 @@ namespace {
 
 QDate Today()
 {
-    return QDate::currentDate();
+    return ClockToday();
 }
 
 class TSession : public TProgramSession

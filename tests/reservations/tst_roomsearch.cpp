@@ -1,6 +1,7 @@
 // The room search centre on a fresh database: day columns reused and hidden,
 // captions, and new reservations started from a block of chart cells.
 
+#include "core/Clock.h"
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
 #include "DialogDriver.h"
@@ -39,7 +40,7 @@ namespace {
 
 QDate Today()
 {
-    return QDate::currentDate();
+    return ClockToday();
 }
 
 class TSession : public TProgramSession

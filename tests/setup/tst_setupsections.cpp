@@ -2,6 +2,7 @@
 // duplicate names, refused deletes, focus after add and delete, the room type
 // question that leads to the Add Room dialog, the lookup lists and passwords.
 
+#include "core/Clock.h"
 #include "core/Md5Utils.h"
 #include "data/FrameManager.h"
 #include "DialogDriver.h"
@@ -580,7 +581,7 @@ void TestSetupSections::room_deleteRefusedWhileReserved()
     const TRoomType type = session.RoomType(QStringLiteral("Double"), 80);
     const TRoom booked = session.Room(QStringLiteral("101"), type);
     session.Room(QStringLiteral("102"), type);
-    const QDate day = QDate::currentDate().addDays(3);
+    const QDate day = ClockToday().addDays(3);
     FrameManager->AddRoomOccupation(booked.ID(), QStringLiteral("{RES}"), QDateTime(day, QTime()),
                                     QDateTime(day.addDays(2), QTime()), QStringLiteral("Guest"), 80);
     auto section = session.Open<TRoomSectionForm>();

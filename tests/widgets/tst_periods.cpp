@@ -1,34 +1,48 @@
+#include "core/Clock.h"
 #include "widgets/DateEdit.h"
+#include "widgets/PeriodPane.h"
 #include "widgets/PeriodUtils.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
 
-// The three inputs of a filtering screen, wired as every screen wires them.
+// The period pane of a section, its presets filled and none chosen yet.
 struct TPeriodInputs
 {
     QWidget Screen;
-    QComboBox* Combo = new QComboBox(&Screen);
-    TDateEdit* From = new TDateEdit(&Screen);
-    TDateEdit* To = new TDateEdit(&Screen);
+    TPeriodPane* Pane;
+    QComboBox* Combo;
+    TDateEdit* From;
+    TDateEdit* To;
 
-    explicit TPeriodInputs(TPeriodKind kind)
+    explicit TPeriodInputs(TPeriodKind kind, bool enterRunsSearch = false)
+        : Pane(new TPeriodPane({kind, QStringLiteral("grpPeriod"), QStringLiteral("cbbPeriod"), enterRunsSearch},
+                               Screen)),
+          Combo(Pane->PeriodChoice()), From(Pane->FromEdit()), To(Pane->ToEdit())
     {
         if (kind == TPeriodKind::Past)
             FillPastPeriods(Combo);
         else
             FillFuturePeriods(Combo);
-        ConnectPeriodInputs(Combo, From, To, kind);
     }
 };
 
 QDate D(int y, int m, int d)
 {
     return QDate(y, m, d);
+}
+
+// The program clock stands on the day, in the afternoon.
+void FixToday(const QDate& day)
+{
+    SetClockForTesting(QDateTime(day, QTime(15, 30)));
 }
 
 } // namespace
@@ -38,7 +52,7 @@ class TstPeriods : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { SetPeriodTodayForTesting(QDate()); }
+    void cleanup() { SetClockForTesting(QDateTime()); }
     void fillListsInOrderSelectingNothing();
     void presetsOnAGivenDay_data();
     void presetsOnAGivenDay();
@@ -47,6 +61,9 @@ private slots:
     void noSelectionChangesNothing();
     void emptyOrInvalidDateBecomesToday_data();
     void emptyOrInvalidDateBecomesToday();
+    void pane_choosesAPresetAndKeepsTheNames();
+    void pane_searchRunsFromButtonF5AndEnterWhereAsked_data();
+    void pane_searchRunsFromButtonF5AndEnterWhereAsked();
 };
 
 void TstPeriods::fillListsInOrderSelectingNothing()
@@ -120,7 +137,7 @@ void TstPeriods::presetsOnAGivenDay()
     QFETCH(QString, preset);
     QFETCH(QDate, from);
     QFETCH(QDate, to);
-    SetPeriodTodayForTesting(today);
+    FixToday(today);
     TPeriodInputs inputs(past ? TPeriodKind::Past : TPeriodKind::Future);
     inputs.From->setDate(D(2000, 1, 1));
     inputs.To->setDate(D(2000, 1, 2));
@@ -134,7 +151,7 @@ void TstPeriods::presetsOnAGivenDay()
 
 void TstPeriods::customChangesNeitherDate()
 {
-    SetPeriodTodayForTesting(D(2024, 5, 15));
+    FixToday(D(2024, 5, 15));
     TPeriodInputs inputs(TPeriodKind::Past);
     inputs.Combo->setCurrentIndex(3); // This week
     inputs.Combo->setCurrentIndex(inputs.Combo->count() - 1);
@@ -145,7 +162,7 @@ void TstPeriods::customChangesNeitherDate()
 
 void TstPeriods::handTypedDateSelectsCustom()
 {
-    SetPeriodTodayForTesting(D(2024, 5, 15));
+    FixToday(D(2024, 5, 15));
     TPeriodInputs inputs(TPeriodKind::Future);
     inputs.Combo->setCurrentIndex(2); // In 7 days
     QCOMPARE(inputs.To->date(), D(2024, 5, 21));
@@ -161,7 +178,7 @@ void TstPeriods::handTypedDateSelectsCustom()
 
 void TstPeriods::noSelectionChangesNothing()
 {
-    SetPeriodTodayForTesting(D(2024, 5, 15));
+    FixToday(D(2024, 5, 15));
     TPeriodInputs inputs(TPeriodKind::Past);
     inputs.From->setDate(D(2020, 1, 1));
     inputs.To->setDate(D(2020, 1, 2));
@@ -190,7 +207,7 @@ void TstPeriods::emptyOrInvalidDateBecomesToday()
     QFETCH(QString, typed);
     QFETCH(int, leave);
     QFETCH(QDate, expected);
-    SetPeriodTodayForTesting(D(2024, 5, 15));
+    FixToday(D(2024, 5, 15));
     TDateEdit edit;
     edit.setDate(D(2001, 2, 3));
     edit.show();
@@ -207,6 +224,61 @@ void TstPeriods::emptyOrInvalidDateBecomesToday()
     }
     QCOMPARE(edit.date(), expected);
     QCOMPARE(edit.EditText(), expected.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void TstPeriods::pane_choosesAPresetAndKeepsTheNames()
+{
+    FixToday(D(2024, 5, 15));
+    TPeriodInputs inputs(TPeriodKind::Future);
+    inputs.Pane->ChoosePeriod(2); // In 7 days, filled afresh
+    QCOMPARE(inputs.Combo->count(), 8);
+    QCOMPARE(inputs.Combo->currentText(), QStringLiteral("In 7 days"));
+    QCOMPARE(inputs.Pane->First(), D(2024, 5, 15));
+    QCOMPARE(inputs.Pane->Last(), D(2024, 5, 21));
+    // The names the sections' tests and the acceptance suite find.
+    QCOMPARE(inputs.Screen.findChild<QComboBox*>(QStringLiteral("cbbPeriod")), inputs.Combo);
+    QCOMPARE(inputs.Screen.findChild<TDateEdit*>(QStringLiteral("edtFrom")), inputs.From);
+    QCOMPARE(inputs.Screen.findChild<TDateEdit*>(QStringLiteral("edtTo")), inputs.To);
+    QVERIFY(inputs.Screen.findChild<QPushButton*>(QStringLiteral("btnSearch")));
+    QCOMPARE(inputs.Screen.findChild<QAction*>(QStringLiteral("SearchAction")), inputs.Pane->SearchAction());
+    QVERIFY(inputs.Screen.actions().contains(inputs.Pane->SearchAction())); // F5 anywhere in the section
+}
+
+void TstPeriods::pane_searchRunsFromButtonF5AndEnterWhereAsked_data()
+{
+    QTest::addColumn<bool>("enterRunsSearch");
+    QTest::newRow("room search, reservations: Enter searches") << true;
+    QTest::newRow("reports: Enter does not") << false;
+}
+
+void TstPeriods::pane_searchRunsFromButtonF5AndEnterWhereAsked()
+{
+    QFETCH(bool, enterRunsSearch);
+    TPeriodInputs inputs(TPeriodKind::Past, enterRunsSearch);
+    auto* elsewhere = new QLineEdit(&inputs.Screen); // another input of the section
+    auto* layout = new QVBoxLayout(&inputs.Screen);
+    layout->addWidget(inputs.Pane);
+    layout->addWidget(elsewhere);
+    inputs.Pane->ChoosePeriod(0);
+    QSignalSpy searches(inputs.Pane->SearchAction(), &QAction::triggered);
+    inputs.Screen.show();
+    inputs.Screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&inputs.Screen));
+
+    inputs.Screen.findChild<QPushButton*>(QStringLiteral("btnSearch"))->click();
+    QCOMPARE(searches.count(), 1);
+    elsewhere->setFocus();
+    QTest::keyClick(elsewhere, Qt::Key_F5);
+    QCOMPARE(searches.count(), 2);
+
+    for (QWidget* input : std::initializer_list<QWidget*>{inputs.Combo, inputs.From, inputs.To}) {
+        input->setFocus();
+        QTest::keyClick(input, Qt::Key_Return);
+        QTest::keyClick(input, Qt::Key_Enter, Qt::KeypadModifier);
+    }
+    QCOMPARE(searches.count(), enterRunsSearch ? 8 : 2);
+    if (enterRunsSearch)
+        QCOMPARE(inputs.Combo->currentIndex(), 0); // the search took the key: the period stays
 }
 
 QTEST_MAIN(TstPeriods)
