@@ -3,9 +3,11 @@
 #include "data/ConnectionSettings.h"
 
 #include <QFileDevice>
+#include <QList>
 #include <QString>
 
 class TFrameManager;
+class TMainDataModule;
 
 // The fixed ID of the system user "Admin", who can never be deleted.
 inline const QString kSystemUserID = QStringLiteral("{0CB966CE-97FC-4E06-8E42-BC7946880687}");
@@ -28,6 +30,23 @@ enum class ECreateContent
 // permissions of DatabaseFilePermissions before anything is written to it.
 // Refuses to touch an existing database. Throws EDatabaseError.
 void CreateDatabase(const TConnectionSettings& settings, ECreateContent content = ECreateContent::FirstRows);
+
+// The covering indexes of the statistics report, as name and statement
+// ("Create Index If Not Exists ..."). They came after schema version 1
+// without a change of its tables, so a database of that version may lack
+// them: CreateDatabase makes them, AddMissingStatisticsIndexes adds them to a
+// database the program opens, and a restored copy gets them.
+struct TIndexStatement
+{
+    QString Name;
+    QString Statement;
+};
+QList<TIndexStatement> StatisticsIndexStatements();
+
+// Makes the statistics indexes a database lacks. A database that refuses
+// (a server user without the right to make indexes, a full disk) works on
+// without them, only slower: the failure is passed over.
+void AddMissingStatisticsIndexes(TMainDataModule& dataModule);
 
 // Database files hold card numbers, security codes and password hashes, so
 // only the people who work on the database may read them: the file's owner

@@ -106,6 +106,18 @@ QString TPostgresDialect::DayDifference(const QString& from, const QString& to) 
     return QStringLiteral("(Cast(%2 As Date) - Cast(%1 As Date))").arg(from, to);
 }
 
+QString TPostgresDialect::DateTimeParameter() const
+{
+    // Without a column beside it the server would take the text for text.
+    return QStringLiteral("Cast(? As Timestamp)");
+}
+
+QString TPostgresDialect::IndexExistsStatement() const
+{
+    // Names written bare are kept in lower case.
+    return QStringLiteral("Select 1 From pg_indexes Where schemaname = current_schema() And indexname = lower(?)");
+}
+
 QString TPostgresDialect::BeginTransactionStatement() const
 {
     return QStringLiteral("Begin");

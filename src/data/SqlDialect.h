@@ -63,6 +63,13 @@ public:
     // Number of day boundaries from one date-time expression to another.
     virtual QString DayDifference(const QString& from, const QString& to) const = 0;
 
+    // A bound date-time where no column gives it its type, as in a Values
+    // list that a statement compares date-time columns with.
+    virtual QString DateTimeParameter() const = 0;
+
+    // A select that gives a row when an index of the bound name exists.
+    virtual QString IndexExistsStatement() const = 0;
+
     // Statement that opens a write transaction.
     virtual QString BeginTransactionStatement() const = 0;
 

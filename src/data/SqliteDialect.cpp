@@ -141,6 +141,16 @@ QString TSqliteDialect::DayDifference(const QString& from, const QString& to) co
     return QStringLiteral("Cast(julianday(%2) + 0.5 As Integer) - Cast(julianday(%1) + 0.5 As Integer)").arg(from, to);
 }
 
+QString TSqliteDialect::DateTimeParameter() const
+{
+    return QStringLiteral("?"); // date-times are text, and so is the value bound
+}
+
+QString TSqliteDialect::IndexExistsStatement() const
+{
+    return QStringLiteral("Select 1 From sqlite_master Where type = 'index' And name = ? Collate NoCase");
+}
+
 QString TSqliteDialect::BeginTransactionStatement() const
 {
     // Take the write lock at once, so that a transaction never fails halfway

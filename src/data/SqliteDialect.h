@@ -19,6 +19,8 @@ public:
     QString TextLike(const QString& column) const override;
     QString TextOrder(const QString& column) const override;
     QString DayDifference(const QString& from, const QString& to) const override;
+    QString DateTimeParameter() const override;
+    QString IndexExistsStatement() const override;
     QString BeginTransactionStatement() const override;
     QString BeginSnapshotStatement() const override;
     QString LockRowsClause() const override;
