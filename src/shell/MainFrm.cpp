@@ -62,6 +62,9 @@ const std::array<TCommand, kSectionCount> kSectionCommands = {{
     {"ServiceReservationReportAction", "Service Reservation", "Service Reservation Report", "",
      "x-office-document", QStyle::SP_FileIcon},
     {"UsersAction", "Users", "Users", "", "system-users", QStyle::SP_DirIcon},
+    {"StatisticsReportAction", "Statistics", "Statistics Report",
+     "Occupancy, ADR, RevPAR and revenue by day, week or month.", "x-office-presentation",
+     QStyle::SP_FileDialogContentsView},
 }};
 
 const TCommand kChangePassword{"ChangePasswordAction", "Change Password",
@@ -81,7 +84,8 @@ const TCommand kAbout{"AboutAction", "&About", "About", "", "help-about", QStyle
 // The ribbon's "Home" tab, group by group.
 const ESection kReservationManagement[] = {ESection::RoomSearch, ESection::Reservations};
 const ESection kHotelManagement[] = {ESection::RoomTypes, ESection::Rooms, ESection::Services};
-const ESection kReports[] = {ESection::LeadTimeReport, ESection::ServiceReservationReport};
+const ESection kReports[] = {ESection::LeadTimeReport, ESection::ServiceReservationReport,
+                             ESection::StatisticsReport};
 
 const QString kExitQuestion = QStringLiteral("Are you sure you want to exit?");
 const QString kGeometryKey = QStringLiteral("MainForm/Geometry");
@@ -198,8 +202,9 @@ void TMainForm::CreateActions()
         QAction* action = NewAction(this, kSectionCommands[i]);
         action->setCheckable(true);
         sectionGroup->addAction(action);
-        // Ctrl+1 ... Ctrl+8 in ribbon order, from the keypad as well.
-        static constexpr std::array<int, kSectionCount> kDigit = {2, 1, 3, 4, 5, 6, 7, 8};
+        // Ctrl+1 ... Ctrl+9, from the keypad as well: the first eight in
+        // ribbon order, Statistics (which came later) on 9.
+        static constexpr std::array<int, kSectionCount> kDigit = {2, 1, 3, 4, 5, 6, 7, 8, 9};
         const auto digit = static_cast<Qt::Key>(Qt::Key_0 + kDigit[i]);
         action->setShortcuts({QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, digit)),
                               QKeySequence(QKeyCombination(Qt::ControlModifier, digit))});

@@ -2,6 +2,7 @@
 
 #include "reports/LeadTimeReportSectionFrm.h"
 #include "reports/ServiceReservationReportSectionFrm.h"
+#include "reports/StatisticsReportSectionFrm.h"
 #include "reservations/ReservationSectionFrm.h"
 #include "reservations/RoomSearchSectionFrm.h"
 #include "setup/AdminSectionFrm.h"
@@ -24,5 +25,6 @@ TSectionCatalog ProgramSections()
         {ESection::ServiceReservationReport,
          [] { return TSectionBaseForm::Create<TServiceReservationReportSectionForm>(); }},
         {ESection::Users, [] { return TSectionBaseForm::Create<TAdminSectionForm>(); }},
+        {ESection::StatisticsReport, [] { return TSectionBaseForm::Create<TStatisticsReportSectionForm>(); }},
     };
 }

@@ -6,7 +6,7 @@
 
 class TSectionBaseForm;
 
-// The eight sections of the main window, in the order they are created.
+// The sections of the main window, in the order they are created.
 enum class ESection
 {
     Reservations,
@@ -17,8 +17,9 @@ enum class ESection
     LeadTimeReport,
     ServiceReservationReport,
     Users,
+    StatisticsReport,
 };
-inline constexpr int kSectionCount = 8;
+inline constexpr int kSectionCount = 9;
 
 // One registered section: its place in the main window and how to build it
 // (through TSectionBaseForm::Create, so that its InitSection runs).
