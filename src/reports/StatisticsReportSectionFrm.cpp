@@ -86,6 +86,7 @@ TStatisticsReportSectionForm::TStatisticsReportSectionForm()
     pgcData->removeTab(tab);
     charts->addWidget(ChartView);
     charts->addWidget(RevenueChartView);
+    ChartView->show(); // hidden by the tab pages it left
     charts->setStretchFactor(0, 3);
     charts->setStretchFactor(1, 2);
     pgcData->insertTab(tab, charts, QString());
