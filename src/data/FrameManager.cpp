@@ -934,10 +934,10 @@ void TFrameManager::GetLeadTimeReport(TReportList& list, const QString& dateColu
 
 // The figures come from four statements, each summing its own rows in the
 // engine: the live rooms per type; the sold nights and their rates; the
-// service lines; the arrivals and departures. The periods (days, weeks or
-// months, those at the ends cut to the range) are worked out here and bound
-// as a list, so that both engines count the same days into each; every
-// period gets its rows, so that a day without a sale still shows, at 0 %.
+// service lines; the arrivals and departures. Each sums per day (or per
+// period, see below), and the days go to their periods here: days, weeks or
+// months, those at the ends of the range cut to it. Every period gets its
+// rows, so that a day without a sale still shows, at 0 %.
 //
 // Rooms carry no date of their making or deleting, so a live room counts as
 // available on every day of the range and a deleted one on none. A night
@@ -963,33 +963,25 @@ void TFrameManager::GetStatisticsReport(TReportList& list, EPeriodGrain grain, c
         periods.push_back({day, next});
         day = next;
     }
-    // Each period is three bound values in the statements below.
     constexpr size_t kMostPeriods = 4000;
     if (periods.size() > kMostPeriods)
         throw EDatabaseError(QStringLiteral("The statistics would show %1 periods; at most %2 can be shown. "
                                             "Choose a shorter period or weeks or months.")
                                  .arg(periods.size())
                                  .arg(kMostPeriods));
+    // The period of each day of the range, and of a day text the engine gives.
+    std::vector<int> periodOfDay;
+    for (size_t no = 0; no < periods.size(); ++no)
+        periodOfDay.insert(periodOfDay.end(), size_t(periods[no].First.daysTo(periods[no].Next)), int(no));
+    const auto periodOf = [&](const QVariant& dayText) {
+        const qint64 day = first.daysTo(tmStr::DatePrefix(dayText.toString()));
+        return day >= 0 && day < qint64(periodOfDay.size()) ? periodOfDay[size_t(day)] : -1;
+    };
 
     const TSqlDialect& dialect = m_dataModule.Dialect();
     const QVariant from = DayStart(first);
     const QVariant to = DayStart(last.addDays(1));
     const int cancel = StatusCancel;
-
-    // The periods as a table K(No, First, Next).
-    QStringList rows;
-    QVariantList periodValues;
-    const QString row = QStringLiteral("(Cast(? As Integer), %1, %1)").arg(dialect.DateTimeParameter());
-    for (size_t no = 0; no < periods.size(); ++no) {
-        rows << row;
-        periodValues << int(no) << DayStart(periods[no].First) << DayStart(periods[no].Next);
-    }
-    const QString withPeriods =
-        QStringLiteral("With K(No, First, Next) As (Values %1) ").arg(rows.join(QStringLiteral(", ")));
-    // The period of each day of the range.
-    std::vector<int> periodOfDay;
-    for (size_t no = 0; no < periods.size(); ++no)
-        periodOfDay.insert(periodOfDay.end(), size_t(periods[no].First.daysTo(periods[no].Next)), int(no));
 
     struct TRoomType
     {
@@ -1033,15 +1025,25 @@ void TFrameManager::GetStatisticsReport(TReportList& list, EPeriodGrain grain, c
     const QVariantList voidValues = {cancel, from, to, cancel, from, to};
     std::map<std::pair<int, QString>, std::pair<qint64, double>> nights; // period, type -> nights, revenue
     const auto addNights = [&nights](int period, const QString& type, const QVariant& count, const QVariant& revenue) {
+        if (period < 0)
+            return;
         auto& sum = nights[{period, type}];
         sum.first += count.toLongLong();
         sum.second += revenue.toDouble();
     };
-    if (grain == EPeriodGrain::Month) {
-        // A few long periods: each room sums its nights of each period from
-        // the index, so that no night waits in a sort.
+    if (grain == EPeriodGrain::Month && dialect.GroupsBySorting()) {
+        // A few long periods on an engine that would sort every night to
+        // group them: each room sums its nights of each period from the
+        // index instead, the periods bound as a table K(No, First, Next).
+        QStringList rows;
+        QVariantList periodValues;
+        const QString row = QStringLiteral("(Cast(? As Integer), %1, %1)").arg(dialect.DateTimeParameter());
+        for (size_t no = 0; no < periods.size(); ++no) {
+            rows << row;
+            periodValues << int(no) << DayStart(periods[no].First) << DayStart(periods[no].Next);
+        }
         QSqlQuery query = OpenQuery(
-            withPeriods +
+            QStringLiteral("With K(No, First, Next) As (Values %1) ").arg(rows.join(QStringLiteral(", "))) +
                 QStringLiteral(
                     "Select P.No, P.RoomTypeID, Sum(P.Nights), Sum(P.Revenue) From (Select K.No, R.RoomTypeID, "
                     "(Select Count(*) From RoomOccupation O Where O.RoomID = R.ID And O.BookTime >= K.First "
@@ -1057,9 +1059,7 @@ void TFrameManager::GetStatisticsReport(TReportList& list, EPeriodGrain grain, c
         while (query.next())
             addNights(query.value(0).toInt(), query.value(1).toString(), query.value(2), query.value(3));
     } else {
-        // Many short periods: the nights are summed per night and room type,
-        // and each night goes to its period here.
-        const QString night = dialect.DateTimeText(QStringLiteral("BookTime"));
+        const QString night = dialect.DayText(QStringLiteral("O.BookTime"));
         QSqlQuery query = OpenQuery(
             QStringLiteral("Select %1, R.RoomTypeID, Count(*), Sum(O.Rate) From Room R Cross Join RoomOccupation O "
                            "Where O.RoomID = R.ID And R.IsDelete = 0 And O.IsDelete = 0 And O.BookTime >= ? "
@@ -1069,35 +1069,43 @@ void TFrameManager::GetStatisticsReport(TReportList& list, EPeriodGrain grain, c
                     .arg(night) +
                 voidNights(QString()) + QStringLiteral("Group By 1, 2"),
             QVariantList{from, to} + voidValues);
-        while (query.next()) {
-            const qint64 day = first.daysTo(tmStr::DatePrefix(query.value(0).toString()));
-            if (day >= 0 && day < qint64(periodOfDay.size()))
-                addNights(periodOfDay[size_t(day)], query.value(1).toString(), query.value(2), query.value(3));
-        }
+        while (query.next())
+            addNights(periodOf(query.value(0)), query.value(1).toString(), query.value(2), query.value(3));
     }
 
     std::vector<double> services(periods.size(), 0.0);
     {
-        QSqlQuery query = OpenQuery(
-            withPeriods + QStringLiteral("Select K.No, (Select Coalesce(Sum(S.Total), 0) From ReservationService S "
-                                         "Where S.ServiceTime >= K.First And S.ServiceTime < K.Next "
-                                         "And S.IsDelete = 0) From K"),
-            periodValues);
-        while (query.next())
-            services.at(size_t(query.value(0).toInt())) = query.value(1).toDouble();
+        const QString day = dialect.DayText(QStringLiteral("ServiceTime"));
+        QSqlQuery query = OpenQuery(QStringLiteral("Select %1, Sum(Total) From ReservationService Where IsDelete = 0 "
+                                                   "And ServiceTime >= ? And ServiceTime < ? Group By 1")
+                                        .arg(day),
+                                    {from, to});
+        while (query.next()) {
+            if (const int period = periodOf(query.value(0)); period >= 0)
+                services[size_t(period)] += query.value(1).toDouble();
+        }
     }
 
+    // Grouped by the stored date itself, which reads in the order of its
+    // index: no sort.
     std::vector<std::pair<qint64, qint64>> movements(periods.size()); // arrivals, departures
     {
         const QString counted = QStringLiteral("IsDelete = 0 And Status <> ? And Status <> ?");
         QSqlQuery query = OpenQuery(
-            withPeriods + QStringLiteral("Select K.No, (Select Count(*) From Reservation Where CheckInDate >= K.First "
-                                         "And CheckInDate < K.Next And %1), (Select Count(*) From Reservation "
-                                         "Where CheckOutDate >= K.First And CheckOutDate < K.Next And %1) From K")
-                              .arg(counted),
-            periodValues + QVariantList{cancel, int(StatusNoShow), cancel, int(StatusNoShow)});
-        while (query.next())
-            movements.at(size_t(query.value(0).toInt())) = {query.value(1).toLongLong(), query.value(2).toLongLong()};
+            QStringLiteral("Select %1, Count(*), 0 From Reservation Where CheckInDate >= ? And CheckInDate < ? "
+                           "And %3 Group By CheckInDate "
+                           "Union All "
+                           "Select %2, 0, Count(*) From Reservation Where CheckOutDate >= ? And CheckOutDate < ? "
+                           "And %3 Group By CheckOutDate")
+                .arg(dialect.DayText(QStringLiteral("CheckInDate")), dialect.DayText(QStringLiteral("CheckOutDate")),
+                     counted),
+            {from, to, cancel, int(StatusNoShow), from, to, cancel, int(StatusNoShow)});
+        while (query.next()) {
+            if (const int period = periodOf(query.value(0)); period >= 0) {
+                movements[size_t(period)].first += query.value(1).toLongLong();
+                movements[size_t(period)].second += query.value(2).toLongLong();
+            }
+        }
     }
 
     list.Clear();

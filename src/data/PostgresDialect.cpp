@@ -106,10 +106,20 @@ QString TPostgresDialect::DayDifference(const QString& from, const QString& to) 
     return QStringLiteral("(Cast(%2 As Date) - Cast(%1 As Date))").arg(from, to);
 }
 
+QString TPostgresDialect::DayText(const QString& moment) const
+{
+    return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(moment);
+}
+
 QString TPostgresDialect::DateTimeParameter() const
 {
     // Without a column beside it the server would take the text for text.
     return QStringLiteral("Cast(? As Timestamp)");
+}
+
+bool TPostgresDialect::GroupsBySorting() const
+{
+    return false;
 }
 
 QString TPostgresDialect::IndexExistsStatement() const

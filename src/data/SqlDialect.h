@@ -63,9 +63,17 @@ public:
     // Number of day boundaries from one date-time expression to another.
     virtual QString DayDifference(const QString& from, const QString& to) const = 0;
 
+    // The calendar day of a date-time expression as "yyyy-mm-dd" text.
+    virtual QString DayText(const QString& moment) const = 0;
+
     // A bound date-time where no column gives it its type, as in a Values
     // list that a statement compares date-time columns with.
     virtual QString DateTimeParameter() const = 0;
+
+    // Whether the engine groups rows by sorting them all, having no hashed
+    // grouping: a sum over many rows into a few groups then runs faster as
+    // a sum per group read from an index.
+    virtual bool GroupsBySorting() const = 0;
 
     // A select that gives a row when an index of the bound name exists.
     virtual QString IndexExistsStatement() const = 0;

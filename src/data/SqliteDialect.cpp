@@ -141,9 +141,19 @@ QString TSqliteDialect::DayDifference(const QString& from, const QString& to) co
     return QStringLiteral("Cast(julianday(%2) + 0.5 As Integer) - Cast(julianday(%1) + 0.5 As Integer)").arg(from, to);
 }
 
+QString TSqliteDialect::DayText(const QString& moment) const
+{
+    return QStringLiteral("substr(%1, 1, 10)").arg(moment); // stored as that text
+}
+
 QString TSqliteDialect::DateTimeParameter() const
 {
     return QStringLiteral("?"); // date-times are text, and so is the value bound
+}
+
+bool TSqliteDialect::GroupsBySorting() const
+{
+    return true;
 }
 
 QString TSqliteDialect::IndexExistsStatement() const

@@ -285,7 +285,8 @@ void TStatisticsReportSectionForm::DrawRevenueChart(const TReportList& list)
     auto* series = new QBarSeries;
     series->append(set);
     series->setLabelsVisible(true);
-    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsFormat(m_currencySymbol + QStringLiteral("@value"));
+    series->setLabelsPrecision(15); // significant digits: whole amounts, not powers of ten
     chart.addSeries(series);
 
     auto* axisX = new QBarCategoryAxis;
