@@ -963,6 +963,8 @@ void TFrameManager::GetStatisticsReport(TReportList& list, EPeriodGrain grain, c
         periods.push_back({day, next});
         day = next;
     }
+    // A range typed by mistake (a To in the year 9999) would make rows by the
+    // million; eleven years by day is as far as a reader goes.
     constexpr size_t kMostPeriods = 4000;
     if (periods.size() > kMostPeriods)
         throw EDatabaseError(QStringLiteral("The statistics would show %1 periods; at most %2 can be shown. "

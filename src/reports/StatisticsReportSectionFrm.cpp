@@ -222,9 +222,12 @@ void TStatisticsReportSectionForm::DrawChart(QChart& chart, const TReportList& l
         const TPeriodSums& sums = periods[i];
         const double x = double(i);
         occupancy->append(x, sums.Available > 0 ? sums.Sold / sums.Available * 100.0 : 0.0);
-        const double rate = sums.Sold > 0 ? sums.Revenue / sums.Sold : 0.0;
-        adr->append(x, rate);
-        highestRate = std::max(highestRate, rate);
+        // A period without a sold night has no rate: the line passes it by.
+        if (sums.Sold > 0) {
+            const double rate = sums.Revenue / sums.Sold;
+            adr->append(x, rate);
+            highestRate = std::max(highestRate, rate);
+        }
     }
     chart.addSeries(occupancy);
     chart.addSeries(adr);
@@ -294,8 +297,7 @@ void TStatisticsReportSectionForm::DrawRevenueChart(const TReportList& list)
     chart.addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
 
-    auto* axisY = new QValueAxis;
-    axisY->setTitleText(tr("Room Revenue"));
+    auto* axisY = new QValueAxis; // the chart's title names it
     axisY->setLabelFormat(AxisMoneyFormat(m_currencySymbol));
     axisY->setRange(0, std::max(most, 1.0));
     axisY->applyNiceNumbers();

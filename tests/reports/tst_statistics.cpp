@@ -290,7 +290,8 @@ private slots:
         QCOMPARE(groups.at(1), QStringLiteral("Room Type: Double (5, 4 sold, 40.0 % occupancy, room revenue $270.00, "
                                               "ADR $67.50, RevPAR $27.00, services $0.00, 0 arrivals, 0 departures)"));
 
-        // The Chart tab: occupancy and ADR of each day, room revenue of each type.
+        // The Chart tab: occupancy and ADR of each day (5 May sold no night,
+        // so it has no rate), room revenue of each type.
         auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("pgcData"));
         tabs->setCurrentIndex(1);
         QTRY_VERIFY(form->findChild<QWidget*>(QStringLiteral("ChartView"))->isVisible());
@@ -305,7 +306,7 @@ private slots:
             lines << line->name() + QStringLiteral(": ") + points.join(QLatin1Char(' '));
         }
         QCOMPARE(lines, QStringList({QStringLiteral("Occupancy %: 50.0 75.0 50.0 75.0 0.0"),
-                                     QStringLiteral("ADR: 55.0 70.0 80.0 70.0 0.0")}));
+                                     QStringLiteral("ADR: 55.0 70.0 80.0 70.0")}));
         QStringList axisFormats;
         for (QAbstractAxis* axis : form->Chart()->axes(Qt::Vertical))
             axisFormats << axis->objectName() + QLatin1Char(' ') + qobject_cast<QValueAxis*>(axis)->labelFormat();
