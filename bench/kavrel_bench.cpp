@@ -351,8 +351,8 @@ void RawStatistics(TRawSqlite& raw, EPeriodGrain grain, const QDate& first, cons
     const std::string noShow = std::to_string(StatusNoShow);
     const std::string voidNights =
         "From (Select Distinct V.ID From Reservation V Where (V.IsDelete <> 0 Or V.Status = ?) And V.CheckOutDate > ? "
-        "And V.CheckInDate < ? And (V.IsDelete = 0 Or Not Exists (Select 1 From Reservation L Where L.ID = V.ID "
-        "And L.IsDelete = 0 And L.Status <> ?))) Void Cross Join RoomOccupation O Cross Join Room R ";
+        "And V.CheckInDate < ? And Not Exists (Select 1 From Reservation L Where L.ID = V.ID "
+        "And L.IsDelete = 0 And L.Status <> ?)) Void Cross Join RoomOccupation O Cross Join Room R ";
     const std::string voidWhere = "Where O.ReservationID = Void.ID And R.ID = O.RoomID And R.IsDelete = 0 "
                                   "And O.IsDelete = 0 And O.BookTime >= ? And O.BookTime < ? ";
     const std::vector<std::string> voidValues = {cancel, from, to, cancel, from, to};
@@ -385,9 +385,9 @@ void RawStatistics(TRawSqlite& raw, EPeriodGrain grain, const QDate& first, cons
         values.insert(values.end(), voidValues.begin(), voidValues.end());
         raw.Query(("Select substr(O.BookTime, 1, 10), R.RoomTypeID, Count(*), Sum(O.Rate) From Room R "
                    "Cross Join RoomOccupation O Where O.RoomID = R.ID And R.IsDelete = 0 And O.IsDelete = 0 "
-                   "And O.BookTime >= ? And O.BookTime < ? Group By 1, 2 Union All Select substr(O.BookTime, 1, 10), "
-                   "R.RoomTypeID, -Count(*), -Sum(O.Rate) " +
-                   voidNights + voidWhere + "Group By 1, 2")
+                   "And O.BookTime >= ? And O.BookTime < ? Group By O.BookTime, R.RoomTypeID Union All "
+                   "Select substr(O.BookTime, 1, 10), R.RoomTypeID, -Count(*), -Sum(O.Rate) " +
+                   voidNights + voidWhere + "Group By O.BookTime, R.RoomTypeID")
                       .c_str(),
                   values, &cells);
     }

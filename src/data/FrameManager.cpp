@@ -1007,18 +1007,20 @@ void TFrameManager::GetStatisticsReport(TReportList& list, EPeriodGrain grain, c
     });
 
     // Sold nights: the live nights of the live rooms, less the nights of the
-    // void reservations (cancelled or deleted, with no live row kept under the
-    // same ID; only a deleted row can have one). Void reservations are few, so
-    // their nights are looked up from them, where checking the reservation of
-    // every night would cost a look-up a night; a reservation's nights lie in
-    // its stay. Rooms come first (Cross Join keeps that order on the embedded
-    // engine), each reading its own nights from the covering index.
+    // void reservations (cancelled or deleted, with no live row kept under
+    // the same ID). Void reservations are few, so their nights are looked up
+    // from them, where checking the reservation of every night would cost a
+    // look-up a night; a reservation's nights lie in its stay. Rooms come
+    // first (Cross Join keeps that order on the embedded engine), each
+    // reading its own nights from the covering index. (The check for a kept
+    // row stands as Not Exists of its own: in an Or the server would cost it
+    // for every reservation and compile the statement to machine code.)
     // periodJoin: a further table the void nights are joined with.
     const auto voidNights = [](const QString& periodJoin) {
         return QStringLiteral(
                    "From (Select Distinct V.ID From Reservation V Where (V.IsDelete <> 0 Or V.Status = ?) "
-                   "And V.CheckOutDate > ? And V.CheckInDate < ? And (V.IsDelete = 0 Or Not Exists "
-                   "(Select 1 From Reservation L Where L.ID = V.ID And L.IsDelete = 0 And L.Status <> ?))) Void "
+                   "And V.CheckOutDate > ? And V.CheckInDate < ? And Not Exists "
+                   "(Select 1 From Reservation L Where L.ID = V.ID And L.IsDelete = 0 And L.Status <> ?)) Void "
                    "Cross Join RoomOccupation O Cross Join Room R%1 "
                    "Where O.ReservationID = Void.ID And R.ID = O.RoomID And R.IsDelete = 0 And O.IsDelete = 0 "
                    "And O.BookTime >= ? And O.BookTime < ? ")
@@ -1061,15 +1063,16 @@ void TFrameManager::GetStatisticsReport(TReportList& list, EPeriodGrain grain, c
         while (query.next())
             addNights(query.value(0).toInt(), query.value(1).toString(), query.value(2), query.value(3));
     } else {
+        // Grouped by the stored night itself, its day text made once a group.
         const QString night = dialect.DayText(QStringLiteral("O.BookTime"));
         QSqlQuery query = OpenQuery(
             QStringLiteral("Select %1, R.RoomTypeID, Count(*), Sum(O.Rate) From Room R Cross Join RoomOccupation O "
                            "Where O.RoomID = R.ID And R.IsDelete = 0 And O.IsDelete = 0 And O.BookTime >= ? "
-                           "And O.BookTime < ? Group By 1, 2 "
+                           "And O.BookTime < ? Group By O.BookTime, R.RoomTypeID "
                            "Union All "
                            "Select %1, R.RoomTypeID, -Count(*), -Sum(O.Rate) ")
                     .arg(night) +
-                voidNights(QString()) + QStringLiteral("Group By 1, 2"),
+                voidNights(QString()) + QStringLiteral("Group By O.BookTime, R.RoomTypeID"),
             QVariantList{from, to} + voidValues);
         while (query.next())
             addNights(periodOf(query.value(0)), query.value(1).toString(), query.value(2), query.value(3));
