@@ -350,12 +350,13 @@ void RawStatistics(TRawSqlite& raw, EPeriodGrain grain, const QDate& first, cons
     const std::string cancel = std::to_string(StatusCancel);
     const std::string noShow = std::to_string(StatusNoShow);
     const std::string voidNights =
-        "From (Select Distinct V.ID From Reservation V Where (V.IsDelete <> 0 Or V.Status = ?) And V.CheckOutDate > ? "
-        "And V.CheckInDate < ? And Not Exists (Select 1 From Reservation L Where L.ID = V.ID "
-        "And L.IsDelete = 0 And L.Status <> ?)) Void Cross Join RoomOccupation O Cross Join Room R ";
+        "From (Select V.ID From Reservation V Where V.IsDelete = 0 And V.Status = ? And V.CheckOutDate > ? "
+        "And V.CheckInDate < ? Union Select V.ID From Reservation V Where V.IsDelete <> 0 And V.CheckOutDate > ? "
+        "And V.CheckInDate < ? And Not Exists (Select 1 From Reservation L Where L.ID = V.ID And L.IsDelete = 0 "
+        "And L.Status <> ?)) Void Cross Join RoomOccupation O Cross Join Room R ";
     const std::string voidWhere = "Where O.ReservationID = Void.ID And R.ID = O.RoomID And R.IsDelete = 0 "
                                   "And O.IsDelete = 0 And O.BookTime >= ? And O.BookTime < ? ";
-    const std::vector<std::string> voidValues = {cancel, from, to, cancel, from, to};
+    const std::vector<std::string> voidValues = {cancel, from, to, from, to, cancel, from, to};
 
     raw.Query("Select RoomTypeID, Count(*), Max(RoomType) From Room Where IsDelete = 0 Group By RoomTypeID", {}, &cells);
     if (grain == EPeriodGrain::Month) {

@@ -1007,26 +1007,27 @@ void TFrameManager::GetStatisticsReport(TReportList& list, EPeriodGrain grain, c
     });
 
     // Sold nights: the live nights of the live rooms, less the nights of the
-    // void reservations (cancelled or deleted, with no live row kept under
-    // the same ID). Void reservations are few, so their nights are looked up
-    // from them, where checking the reservation of every night would cost a
-    // look-up a night; a reservation's nights lie in its stay. Rooms come
-    // first (Cross Join keeps that order on the embedded engine), each
-    // reading its own nights from the covering index. (The check for a kept
-    // row stands as Not Exists of its own: in an Or the server would cost it
-    // for every reservation and compile the statement to machine code.)
+    // void reservations: the cancelled ones, and the deleted ones with no
+    // live row kept under the same ID (a live cancelled row can have none).
+    // Void reservations are few, so their nights are looked up from them,
+    // where checking the reservation of every night would cost a look-up a
+    // night; a reservation's nights lie in its stay. Rooms come first (Cross
+    // Join keeps that order on the embedded engine), each reading its own
+    // nights from the covering index.
     // periodJoin: a further table the void nights are joined with.
     const auto voidNights = [](const QString& periodJoin) {
         return QStringLiteral(
-                   "From (Select Distinct V.ID From Reservation V Where (V.IsDelete <> 0 Or V.Status = ?) "
-                   "And V.CheckOutDate > ? And V.CheckInDate < ? And Not Exists "
-                   "(Select 1 From Reservation L Where L.ID = V.ID And L.IsDelete = 0 And L.Status <> ?)) Void "
+                   "From (Select V.ID From Reservation V Where V.IsDelete = 0 And V.Status = ? "
+                   "And V.CheckOutDate > ? And V.CheckInDate < ? "
+                   "Union Select V.ID From Reservation V Where V.IsDelete <> 0 And V.CheckOutDate > ? "
+                   "And V.CheckInDate < ? And Not Exists (Select 1 From Reservation L Where L.ID = V.ID "
+                   "And L.IsDelete = 0 And L.Status <> ?)) Void "
                    "Cross Join RoomOccupation O Cross Join Room R%1 "
                    "Where O.ReservationID = Void.ID And R.ID = O.RoomID And R.IsDelete = 0 And O.IsDelete = 0 "
                    "And O.BookTime >= ? And O.BookTime < ? ")
             .arg(periodJoin);
     };
-    const QVariantList voidValues = {cancel, from, to, cancel, from, to};
+    const QVariantList voidValues = {cancel, from, to, from, to, cancel, from, to};
     std::map<std::pair<int, QString>, std::pair<qint64, double>> nights; // period, type -> nights, revenue
     const auto addNights = [&nights](int period, const QString& type, const QVariant& count, const QVariant& revenue) {
         if (period < 0)
