@@ -409,7 +409,8 @@ void TimeStatistics(const QString& hotel, const QString& engine, TFrameManager& 
     TReportList report;
     for (const auto& [name, grain] : {std::pair{"day", EPeriodGrain::Day}, std::pair{"month", EPeriodGrain::Month}}) {
         const QString mine = QStringLiteral("Statistics 1 year by %1").arg(QLatin1String(name));
-        Time(hotel, engine, mine, [&] { m.GetStatisticsReport(report, grain, first, today); }).Rows = report.Count();
+        TResult& ours = Time(hotel, engine, mine, [&] { m.GetStatisticsReport(report, grain, first, today); });
+        ours.Rows = report.Count();
         if (!raw)
             continue;
         std::vector<std::string> cells;
