@@ -5,6 +5,7 @@
 
 #include "core/Clock.h"
 #include "core/DatabaseError.h"
+#include "core/PeriodGrain.h"
 #include "core/tmStr.h"
 #include "data/ConnectionSettings.h"
 #include "data/DatabaseCreator.h"
@@ -455,6 +456,91 @@ void RecordDurability(TFrameManager& m, const QString& engine)
     g_durability.insert(engine, settings);
 }
 
+// The statistics report's four statements written by hand through the
+// sqlite3 C API, each result stepped through as text: months summed per room
+// and period (the periods bound as a Values list), days per night and room
+// type; services and guests coming and going per day. The floor of
+// GetStatisticsReport on the embedded engine.
+void RawStatistics(TRawSqlite& raw, EPeriodGrain grain, const QDate& first, const QDate& last,
+                   std::vector<std::string>& cells)
+{
+    const std::string from = Sql(first).toStdString();
+    const std::string to = Sql(last.addDays(1)).toStdString();
+    const std::string cancel = std::to_string(StatusCancel);
+    const std::string noShow = std::to_string(StatusNoShow);
+    const std::string voidNights =
+        "From (Select V.ID From Reservation V Where V.IsDelete = 0 And V.Status = ? And V.CheckOutDate > ? "
+        "And V.CheckInDate < ? Union Select V.ID From Reservation V Where V.IsDelete <> 0 And V.CheckOutDate > ? "
+        "And V.CheckInDate < ? And Not Exists (Select 1 From Reservation L Where L.ID = V.ID And L.IsDelete = 0 "
+        "And L.Status <> ?)) Void Cross Join RoomOccupation O Cross Join Room R ";
+    const std::string voidWhere = "Where O.ReservationID = Void.ID And R.ID = O.RoomID And R.IsDelete = 0 "
+                                  "And O.IsDelete = 0 And O.BookTime >= ? And O.BookTime < ? ";
+    const std::vector<std::string> voidValues = {cancel, from, to, from, to, cancel, from, to};
+
+    raw.Query("Select RoomTypeID, Count(*), Max(RoomType) From Room Where IsDelete = 0 Group By RoomTypeID", {}, &cells);
+    if (grain == EPeriodGrain::Month) {
+        std::string periods;
+        std::vector<std::string> values;
+        int no = 0;
+        for (QDate day = first; day <= last;) {
+            const QDate next = std::min(NextGrainStart(day, grain), last.addDays(1));
+            periods += no == 0 ? "(?, ?, ?)" : ", (?, ?, ?)";
+            values.insert(values.end(), {std::to_string(no++), Sql(day).toStdString(), Sql(next).toStdString()});
+            day = next;
+        }
+        values.insert(values.end(), voidValues.begin(), voidValues.end());
+        raw.Query(("With K(No, First, Next) As (Values " + periods +
+                   ") Select P.No, P.RoomTypeID, Sum(P.Nights), Sum(P.Revenue) From (Select K.No, R.RoomTypeID, "
+                   "(Select Count(*) From RoomOccupation O Where O.RoomID = R.ID And O.BookTime >= K.First "
+                   "And O.BookTime < K.Next And O.IsDelete = 0) As Nights, (Select Total(O.Rate) From RoomOccupation O "
+                   "Where O.RoomID = R.ID And O.BookTime >= K.First And O.BookTime < K.Next And O.IsDelete = 0) "
+                   "As Revenue From K Cross Join Room R Where R.IsDelete = 0) P Group By P.No, P.RoomTypeID "
+                   "Union All Select K.No, R.RoomTypeID, -Count(*), -Sum(O.Rate) " +
+                   voidNights + "Cross Join K " + voidWhere +
+                   "And O.BookTime >= K.First And O.BookTime < K.Next Group By K.No, R.RoomTypeID")
+                      .c_str(),
+                  values, &cells);
+    } else {
+        std::vector<std::string> values = {from, to};
+        values.insert(values.end(), voidValues.begin(), voidValues.end());
+        raw.Query(("Select substr(O.BookTime, 1, 10), R.RoomTypeID, Count(*), Sum(O.Rate) From Room R "
+                   "Cross Join RoomOccupation O Where O.RoomID = R.ID And R.IsDelete = 0 And O.IsDelete = 0 "
+                   "And O.BookTime >= ? And O.BookTime < ? Group By O.BookTime, R.RoomTypeID Union All "
+                   "Select substr(O.BookTime, 1, 10), R.RoomTypeID, -Count(*), -Sum(O.Rate) " +
+                   voidNights + voidWhere + "Group By O.BookTime, R.RoomTypeID")
+                      .c_str(),
+                  values, &cells);
+    }
+    raw.Query("Select substr(ServiceTime, 1, 10), Sum(Total) From ReservationService Where IsDelete = 0 "
+              "And ServiceTime >= ? And ServiceTime < ? Group By 1",
+              {from, to}, &cells);
+    raw.Query("Select substr(CheckInDate, 1, 10), Count(*), 0 From Reservation Where CheckInDate >= ? "
+              "And CheckInDate < ? And IsDelete = 0 And Status <> ? And Status <> ? Group By CheckInDate Union All "
+              "Select substr(CheckOutDate, 1, 10), 0, Count(*) From Reservation Where CheckOutDate >= ? "
+              "And CheckOutDate < ? And IsDelete = 0 And Status <> ? And Status <> ? Group By CheckOutDate",
+              {from, to, cancel, noShow, from, to, cancel, noShow}, &cells);
+}
+
+// The statistics report over the past year by day and by month, against the floor.
+void TimeStatistics(const QString& hotel, const QString& engine, TFrameManager& m, TRawSqlite* raw, const QDate& today)
+{
+    const QDate first = today.addYears(-1).addDays(1);
+    TReportList report;
+    for (const auto& [name, grain] : {std::pair{"day", EPeriodGrain::Day}, std::pair{"month", EPeriodGrain::Month}}) {
+        const QString mine = QStringLiteral("Statistics 1 year by %1").arg(QLatin1String(name));
+        TResult& ours = Time(hotel, engine, mine, [&] { m.GetStatisticsReport(report, grain, first, today); });
+        ours.Rows = report.Count();
+        if (!raw)
+            continue;
+        std::vector<std::string> cells;
+        Time(hotel, engine, QStringLiteral("  floor: raw statistics statements, by %1").arg(QLatin1String(name)), [&] {
+            cells.clear();
+            RawStatistics(*raw, grain, first, today, cells);
+        });
+        g_results.back().Baseline = mine;
+    }
+}
+
 void RunSuite(const QString& hotel, const TConnectionSettings& settings, const QString& configFile)
 {
     const bool sqlite = settings.Engine == TConnectionSettings::EEngine::SQLite;
@@ -584,6 +670,7 @@ void RunSuite(const QString& hotel, const TConnectionSettings& settings, const Q
         g_results.back().Baseline = mine;
     }
 
+    TimeStatistics(hotel, engine, m, dynamic_cast<TRawSqlite*>(raw.get()), today);
     TimeSaves(hotel, engine, m, raw.get(), sqlite);
     Time(hotel, engine, QStringLiteral("IncNameCount x100"), [&] {
         for (int i = 0; i < 100; ++i)

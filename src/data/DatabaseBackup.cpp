@@ -565,6 +565,33 @@ bool UpgradeFromVersion1(QSqlDatabase& db, const TSchema& file, const TSchema&, 
     return RunUpgrade(db, statements, why);
 }
 
+// The statistics indexes came without a new schema version (see StatisticsIndexStatements):
+// a file of this version may lack them. A copy being brought up to date gets
+// them; a file checked as it stands is held to the rest of the schema only,
+// since the program adds them to a database it opens.
+bool AllowForStatisticsIndexes(QSqlDatabase& db, TSchema& file, TSchema& expected, bool bringUpToDate, QString* why)
+{
+    QStringList missing;
+    for (const TIndexStatement& index : StatisticsIndexStatements()) {
+        if (FindIndex(file.Indexes, index.Name))
+            continue;
+        missing << index.Statement;
+        if (!bringUpToDate)
+            expected.Indexes.removeIf([&](const TIndex& i) { return i.Name.compare(index.Name, Qt::CaseInsensitive) == 0; });
+    }
+    if (!bringUpToDate || missing.isEmpty())
+        return true;
+    QSqlQuery query(db);
+    for (const QString& statement : std::as_const(missing)) {
+        if (!query.exec(statement)) {
+            SetWhy(why, QStringLiteral("The backup cannot be brought up to date: %1").arg(query.lastError().text()));
+            return false;
+        }
+    }
+    file = TSchema();
+    return ReadSchema(db, file, why);
+}
+
 // Each step brings a file from its version to the next one.
 struct TUpgradeStep
 {
@@ -653,6 +680,8 @@ bool CheckDatabaseFile(const QString& fileName, ECheck mode, QString* why)
             return false;
         }
     }
+    if (!AllowForStatisticsIndexes(db, schema, expected, mode == ECheck::BringUpToDate, why))
+        return false;
     if (const QString difference = FirstDifference(schema, expected, EPlainIndexes::Compared); !difference.isEmpty()) {
         SetWhy(why, kNotOurs + difference);
         return false;

@@ -104,8 +104,47 @@ QStringList SchemaStatements(const TSqlDialect& d)
                                  "ReservationID, GuestName)")
                << QStringLiteral("Create Index IX_RoomOccupation_ReservationID On RoomOccupation(ReservationID)");
     statements << ChangeLogStatements(d);
+    for (const TIndexStatement& index : StatisticsIndexStatements())
+        statements << index.Statement;
     return statements;
 }
+
+} // namespace
+
+QList<TIndexStatement> StatisticsIndexStatements()
+{
+    const auto index = [](const char* name, const char* on) {
+        const QString text = QLatin1String(name);
+        return TIndexStatement{text, QStringLiteral("Create Index If Not Exists %1 On %2").arg(text, QLatin1String(on))};
+    };
+    return {
+        // Each room's nights of a period, summed from the index alone.
+        index("IX_RoomOccupation_RoomNightRate", "RoomOccupation(RoomID, BookTime, IsDelete, Rate)"),
+        // Arrivals of a period (departures read IX_Reservation_Stay).
+        index("IX_Reservation_Arrival", "Reservation(CheckInDate, IsDelete, Status)"),
+        // Service revenue of a period.
+        index("IX_ReservationService_TimeTotal", "ReservationService(ServiceTime, IsDelete, Total)"),
+    };
+}
+
+void AddMissingStatisticsIndexes(TMainDataModule& dataModule)
+{
+    for (const TIndexStatement& index : StatisticsIndexStatements()) {
+        try {
+            // Asked first: on the server even an index that exists would
+            // take its table's lock for a moment, with other desks at work.
+            QSqlQuery query = dataModule.NewQuery();
+            dataModule.RunSelect(query, dataModule.Dialect().IndexExistsStatement(), {index.Name});
+            const bool exists = query.next();
+            query.finish();
+            if (!exists)
+                dataModule.RunCommand(index.Statement);
+        } catch (const EDatabaseError&) {
+        }
+    }
+}
+
+namespace {
 
 struct TFirstLookup
 {

@@ -3,6 +3,7 @@
 #include "data/ConnectionSettings.h"
 
 #include <QFileDevice>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,22 @@ QStringList ChangeLogStatements(const TSqlDialect& dialect);
 // the table is missing and cannot be made (a user without the right to
 // create tables on the server).
 void UpgradeDatabase(TMainDataModule& dataModule);
+// The covering indexes of the statistics report, as name and statement
+// ("Create Index If Not Exists ..."). They came after schema version 1
+// without a change of its tables, so a database of that version may lack
+// them: CreateDatabase makes them, AddMissingStatisticsIndexes adds them to a
+// database the program opens, and a restored copy gets them.
+struct TIndexStatement
+{
+    QString Name;
+    QString Statement;
+};
+QList<TIndexStatement> StatisticsIndexStatements();
+
+// Makes the statistics indexes a database lacks. A database that refuses
+// (a server user without the right to make indexes, a full disk) works on
+// without them, only slower: the failure is passed over.
+void AddMissingStatisticsIndexes(TMainDataModule& dataModule);
 
 // Database files hold card numbers, security codes and password hashes, so
 // only the people who work on the database may read them: the file's owner

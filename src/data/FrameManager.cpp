@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -129,6 +130,7 @@ TFrameManager::TFrameManager(TMainDataModule& dataModule)
     } catch (const EDatabaseError& error) {
         throw EDatabaseError(kDatabaseError, error.Message());
     }
+    AddMissingStatisticsIndexes(m_dataModule);
 }
 
 TFrameManager::~TFrameManager()
@@ -1477,6 +1479,212 @@ void TFrameManager::GetLeadTimeReport(TReportList& list, const QString& dateColu
         auto row = std::make_unique<TReport>(list.Count() + 1);
         row->Values() << query.value(0).toString() << query.value(1).toString();
         list.Add(std::move(row));
+    }
+}
+
+// The figures come from four statements, each summing its own rows in the
+// engine: the live rooms per type; the sold nights and their rates; the
+// service lines; the arrivals and departures. Each sums per day (or per
+// period, see below), and the days go to their periods here: days, weeks or
+// months, those at the ends of the range cut to it. Every period gets its
+// rows, so that a day without a sale still shows, at 0 %.
+//
+// Rooms carry no date of their making or deleting, so a live room counts as
+// available on every day of the range and a deleted one on none. A night
+// counts as sold unless its reservation is cancelled or deleted (a header
+// saved without its lines may leave nights behind). Service lines count by
+// their time, whatever became of their reservation, as in the service
+// report. Arrivals and departures are the reservations, neither cancelled,
+// deleted nor no-shows, whose check-in or check-out day falls in a period.
+void TFrameManager::GetStatisticsReport(TReportList& list, EPeriodGrain grain, const QDate& first, const QDate& last)
+{
+    if (!first.isValid() || !last.isValid() || last < first) {
+        list.Clear();
+        return;
+    }
+    struct TPeriod
+    {
+        QDate First;
+        QDate Next; // the day after its last
+    };
+    std::vector<TPeriod> periods;
+    for (QDate day = first; day <= last;) {
+        const QDate next = std::min(NextGrainStart(day, grain), last.addDays(1));
+        periods.push_back({day, next});
+        day = next;
+    }
+    // A range typed by mistake (a To in the year 9999) would make rows by the
+    // million; eleven years by day is as far as a reader goes.
+    constexpr size_t kMostPeriods = 4000;
+    if (periods.size() > kMostPeriods)
+        throw EDatabaseError(QStringLiteral("The statistics would show %1 periods; at most %2 can be shown. "
+                                            "Choose a shorter period or weeks or months.")
+                                 .arg(periods.size())
+                                 .arg(kMostPeriods));
+    // The period of each day of the range, and of a day text the engine gives.
+    std::vector<int> periodOfDay;
+    for (size_t no = 0; no < periods.size(); ++no)
+        periodOfDay.insert(periodOfDay.end(), size_t(periods[no].First.daysTo(periods[no].Next)), int(no));
+    const auto periodOf = [&](const QVariant& dayText) {
+        const qint64 day = first.daysTo(tmStr::DatePrefix(dayText.toString()));
+        return day >= 0 && day < qint64(periodOfDay.size()) ? periodOfDay[size_t(day)] : -1;
+    };
+
+    const TSqlDialect& dialect = m_dataModule.Dialect();
+    const QVariant from = DayStart(first);
+    const QVariant to = DayStart(last.addDays(1));
+    const int cancel = StatusCancel;
+
+    struct TRoomType
+    {
+        QString ID;
+        QString Name;
+        int Rooms = 0;
+    };
+    std::vector<TRoomType> types;
+    {
+        // A type's current name; a room whose type is gone keeps the name it was saved with.
+        QSqlQuery query = OpenQuery(
+            QStringLiteral("Select Room.RoomTypeID, Count(*), Coalesce(Max(T.Name), Max(Room.RoomType)) From Room "
+                           "Left Join RoomType T On T.ID = Room.RoomTypeID And T.IsDelete = 0 "
+                           "Where Room.IsDelete = 0 Group By Room.RoomTypeID"));
+        while (query.next())
+            types.push_back({query.value(0).toString(), query.value(2).toString(), query.value(1).toInt()});
+    }
+    std::sort(types.begin(), types.end(), [](const TRoomType& a, const TRoomType& b) {
+        const int byName = QString::compare(a.Name, b.Name, Qt::CaseInsensitive);
+        return byName != 0 ? byName < 0 : a.ID < b.ID;
+    });
+
+    // Sold nights: the live nights of the live rooms, less the nights of the
+    // void reservations: the cancelled ones, and the deleted ones with no
+    // live row kept under the same ID (a live cancelled row can have none).
+    // Void reservations are few, so their nights are looked up from them,
+    // where checking the reservation of every night would cost a look-up a
+    // night; a reservation's nights lie in its stay. Rooms come first (Cross
+    // Join keeps that order on the embedded engine), each reading its own
+    // nights from the covering index.
+    // periodJoin: a further table the void nights are joined with.
+    const auto voidNights = [](const QString& periodJoin) {
+        return QStringLiteral(
+                   "From (Select V.ID From Reservation V Where V.IsDelete = 0 And V.Status = ? "
+                   "And V.CheckOutDate > ? And V.CheckInDate < ? "
+                   "Union Select V.ID From Reservation V Where V.IsDelete <> 0 And V.CheckOutDate > ? "
+                   "And V.CheckInDate < ? And Not Exists (Select 1 From Reservation L Where L.ID = V.ID "
+                   "And L.IsDelete = 0 And L.Status <> ?)) Void "
+                   "Cross Join RoomOccupation O Cross Join Room R%1 "
+                   "Where O.ReservationID = Void.ID And R.ID = O.RoomID And R.IsDelete = 0 And O.IsDelete = 0 "
+                   "And O.BookTime >= ? And O.BookTime < ? ")
+            .arg(periodJoin);
+    };
+    const QVariantList voidValues = {cancel, from, to, from, to, cancel, from, to};
+    std::map<std::pair<int, QString>, std::pair<qint64, double>> nights; // period, type -> nights, revenue
+    const auto addNights = [&nights](int period, const QString& type, const QVariant& count, const QVariant& revenue) {
+        if (period < 0)
+            return;
+        auto& sum = nights[{period, type}];
+        sum.first += count.toLongLong();
+        sum.second += revenue.toDouble();
+    };
+    if (grain == EPeriodGrain::Month && dialect.GroupsBySorting()) {
+        // A few long periods on an engine that would sort every night to
+        // group them: each room sums its nights of each period from the
+        // index instead, the periods bound as a table K(No, First, Next).
+        QStringList rows;
+        QVariantList periodValues;
+        const QString row = QStringLiteral("(Cast(? As Integer), %1, %1)").arg(dialect.DateTimeParameter());
+        for (size_t no = 0; no < periods.size(); ++no) {
+            rows << row;
+            periodValues << int(no) << DayStart(periods[no].First) << DayStart(periods[no].Next);
+        }
+        QSqlQuery query = OpenQuery(
+            QStringLiteral("With K(No, First, Next) As (Values %1) ").arg(rows.join(QStringLiteral(", "))) +
+                QStringLiteral(
+                    "Select P.No, P.RoomTypeID, Sum(P.Nights), Sum(P.Revenue) From (Select K.No, R.RoomTypeID, "
+                    "(Select Count(*) From RoomOccupation O Where O.RoomID = R.ID And O.BookTime >= K.First "
+                    "And O.BookTime < K.Next And O.IsDelete = 0) As Nights, "
+                    "(Select Coalesce(Sum(O.Rate), 0) From RoomOccupation O Where O.RoomID = R.ID "
+                    "And O.BookTime >= K.First And O.BookTime < K.Next And O.IsDelete = 0) As Revenue "
+                    "From K Cross Join Room R Where R.IsDelete = 0) P Group By P.No, P.RoomTypeID "
+                    "Union All "
+                    "Select K.No, R.RoomTypeID, -Count(*), -Sum(O.Rate) ") +
+                voidNights(QStringLiteral(" Cross Join K")) +
+                QStringLiteral("And O.BookTime >= K.First And O.BookTime < K.Next Group By K.No, R.RoomTypeID"),
+            periodValues + voidValues);
+        while (query.next())
+            addNights(query.value(0).toInt(), query.value(1).toString(), query.value(2), query.value(3));
+    } else {
+        // Grouped by the stored night itself, its day text made once a group.
+        const QString night = dialect.DayText(QStringLiteral("O.BookTime"));
+        QSqlQuery query = OpenQuery(
+            QStringLiteral("Select %1, R.RoomTypeID, Count(*), Sum(O.Rate) From Room R Cross Join RoomOccupation O "
+                           "Where O.RoomID = R.ID And R.IsDelete = 0 And O.IsDelete = 0 And O.BookTime >= ? "
+                           "And O.BookTime < ? Group By O.BookTime, R.RoomTypeID "
+                           "Union All "
+                           "Select %1, R.RoomTypeID, -Count(*), -Sum(O.Rate) ")
+                    .arg(night) +
+                voidNights(QString()) + QStringLiteral("Group By O.BookTime, R.RoomTypeID"),
+            QVariantList{from, to} + voidValues);
+        while (query.next())
+            addNights(periodOf(query.value(0)), query.value(1).toString(), query.value(2), query.value(3));
+    }
+
+    std::vector<double> services(periods.size(), 0.0);
+    {
+        const QString day = dialect.DayText(QStringLiteral("ServiceTime"));
+        QSqlQuery query = OpenQuery(QStringLiteral("Select %1, Sum(Total) From ReservationService Where IsDelete = 0 "
+                                                   "And ServiceTime >= ? And ServiceTime < ? Group By 1")
+                                        .arg(day),
+                                    {from, to});
+        while (query.next()) {
+            if (const int period = periodOf(query.value(0)); period >= 0)
+                services[size_t(period)] += query.value(1).toDouble();
+        }
+    }
+
+    // Grouped by the stored date itself, which reads in the order of its
+    // index: no sort.
+    std::vector<std::pair<qint64, qint64>> movements(periods.size()); // arrivals, departures
+    {
+        const QString counted = QStringLiteral("IsDelete = 0 And Status <> ? And Status <> ?");
+        QSqlQuery query = OpenQuery(
+            QStringLiteral("Select %1, Count(*), 0 From Reservation Where CheckInDate >= ? And CheckInDate < ? "
+                           "And %3 Group By CheckInDate "
+                           "Union All "
+                           "Select %2, 0, Count(*) From Reservation Where CheckOutDate >= ? And CheckOutDate < ? "
+                           "And %3 Group By CheckOutDate")
+                .arg(dialect.DayText(QStringLiteral("CheckInDate")), dialect.DayText(QStringLiteral("CheckOutDate")),
+                     counted),
+            {from, to, cancel, int(StatusNoShow), from, to, cancel, int(StatusNoShow)});
+        while (query.next()) {
+            if (const int period = periodOf(query.value(0)); period >= 0) {
+                movements[size_t(period)].first += query.value(1).toLongLong();
+                movements[size_t(period)].second += query.value(2).toLongLong();
+            }
+        }
+    }
+
+    list.Clear();
+    const auto money = [](double amount) { return QString::number(amount, 'f', 2); };
+    for (size_t no = 0; no < periods.size(); ++no) {
+        const TPeriod& period = periods[no];
+        // A month is named by its month; a day, and a week by its first day in the range.
+        const QString label = grain == EPeriodGrain::Month ? period.First.toString(QStringLiteral("yyyy-MM"))
+                                                           : tmStr::DateToSqlText(period.First);
+        const qint64 days = period.First.daysTo(period.Next);
+        for (const TRoomType& type : types) {
+            const auto found = nights.find({int(no), type.ID});
+            const std::pair<qint64, double> sold = found == nights.end() ? std::pair<qint64, double>() : found->second;
+            auto line = std::make_unique<TReport>(list.Count() + 1);
+            line->Values() << label << type.Name << QString::number(type.Rooms * days) << QString::number(sold.first)
+                           << money(sold.second) << QString() << QString() << QString();
+            list.Add(std::move(line));
+        }
+        auto hotel = std::make_unique<TReport>(list.Count() + 1);
+        hotel->Values() << label << StatisticsHotelRow() << QString() << QString() << QString()
+                        << money(services[no]) << QString::number(movements[no].first)
+                        << QString::number(movements[no].second);
+        list.Add(std::move(hotel));
     }
 }
 

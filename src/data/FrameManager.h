@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PeriodGrain.h"
 #include "records/LookupDSClasses.h"
 #include "records/ReportDSClasses.h"
 #include "records/ReservationChangeDSClasses.h"
@@ -137,6 +138,10 @@ public:
     void GetServiceReservationReport(TReportList& list, const QDate& first, const QDate& last);
     // dateColumn: "Reservation.BookTime", "Reservation.CheckInDate" or "Reservation.CheckOutDate".
     void GetLeadTimeReport(TReportList& list, const QString& dateColumn, const QDate& first, const QDate& last);
+    // Occupancy statistics for each day, week or month of the period (a
+    // week or month cut at the period's ends counts only its days inside),
+    // per room type and for the whole hotel; see TStatisticsReportDataSource.
+    void GetStatisticsReport(TReportList& list, EPeriodGrain grain, const QDate& first, const QDate& last);
     int IncNameCount(const QString& name);
     bool HasRoomTypes();
     bool HasRooms();

@@ -459,6 +459,28 @@ QString TPostgresDialect::DayNumber(const QString& moment) const
     return QStringLiteral("(Cast(%1 As Date) - Date '2000-01-01' + 2451545)").arg(moment);
 }
 
+QString TPostgresDialect::DayText(const QString& moment) const
+{
+    return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(moment);
+}
+
+QString TPostgresDialect::DateTimeParameter() const
+{
+    // Without a column beside it the server would take the text for text.
+    return QStringLiteral("Cast(? As Timestamp)");
+}
+
+bool TPostgresDialect::GroupsBySorting() const
+{
+    return false;
+}
+
+QString TPostgresDialect::IndexExistsStatement() const
+{
+    // Names written bare are kept in lower case.
+    return QStringLiteral("Select 1 From pg_indexes Where schemaname = current_schema() And indexname = lower(?)");
+}
+
 QString TPostgresDialect::BeginTransactionStatement() const
 {
     return QStringLiteral("Begin");

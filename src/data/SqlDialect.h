@@ -68,6 +68,20 @@ public:
     // The Julian day number of a date-time expression's calendar day (as
     // QDate::toJulianDay() counts it), whatever its time of day.
     virtual QString DayNumber(const QString& moment) const = 0;
+    // The calendar day of a date-time expression as "yyyy-mm-dd" text.
+    virtual QString DayText(const QString& moment) const = 0;
+
+    // A bound date-time where no column gives it its type, as in a Values
+    // list that a statement compares date-time columns with.
+    virtual QString DateTimeParameter() const = 0;
+
+    // Whether the engine groups rows by sorting them all, having no hashed
+    // grouping: a sum over many rows into a few groups then runs faster as
+    // a sum per group read from an index.
+    virtual bool GroupsBySorting() const = 0;
+
+    // A select that gives a row when an index of the bound name exists.
+    virtual QString IndexExistsStatement() const = 0;
 
     // Statement that opens a write transaction.
     virtual QString BeginTransactionStatement() const = 0;

@@ -353,6 +353,26 @@ QString TSqliteDialect::DayNumber(const QString& moment) const
     return QStringLiteral("Cast(julianday(%1) + 0.5 As Integer)").arg(moment);
 }
 
+QString TSqliteDialect::DayText(const QString& moment) const
+{
+    return QStringLiteral("substr(%1, 1, 10)").arg(moment); // stored as that text
+}
+
+QString TSqliteDialect::DateTimeParameter() const
+{
+    return QStringLiteral("?"); // date-times are text, and so is the value bound
+}
+
+bool TSqliteDialect::GroupsBySorting() const
+{
+    return true;
+}
+
+QString TSqliteDialect::IndexExistsStatement() const
+{
+    return QStringLiteral("Select 1 From sqlite_master Where type = 'index' And name = ? Collate NoCase");
+}
+
 QString TSqliteDialect::BeginTransactionStatement() const
 {
     // Take the write lock at once, so that a transaction never fails halfway

@@ -20,6 +20,10 @@ public:
     QString TextOrder(const QString& column) const override;
     QString DayDifference(const QString& from, const QString& to) const override;
     QString DayNumber(const QString& moment) const override;
+    QString DayText(const QString& moment) const override;
+    QString DateTimeParameter() const override;
+    QString IndexExistsStatement() const override;
+    bool GroupsBySorting() const override;
     QString BeginTransactionStatement() const override;
     QString BeginSnapshotStatement() const override;
     QString LockRowsClause() const override;

@@ -7,6 +7,26 @@ QString ValueAt(const TReport& report, int index)
 {
     return index < report.Values().size() ? report.Values().at(index) : QString();
 }
+
+double NumberAt(const TReport& report, EStatisticsValue value)
+{
+    return tmStr::TextToFloatDef(ValueAt(report, static_cast<int>(value)));
+}
+
+// A figure of a statistics row; no value where the row carries none.
+QVariant FigureAt(const TReport& report, EStatisticsValue value, bool whole)
+{
+    const QString text = ValueAt(report, static_cast<int>(value));
+    if (text.isEmpty())
+        return QVariant();
+    return whole ? QVariant(tmStr::TextToIntDef(text)) : QVariant(tmStr::TextToFloatDef(text));
+}
+
+// A ratio of a row's own figures; no value without a divisor.
+QVariant Ratio(double dividend, double divisor, double scale = 1.0)
+{
+    return divisor == 0.0 ? QVariant() : QVariant(dividend / divisor * scale);
+}
 } // namespace
 
 TRoomReservationReportDataSource::TRoomReservationReportDataSource(TReportList& list, QObject* parent)
@@ -43,4 +63,35 @@ QVariant TLeadTimeReportDataSource::CellValue(int row, int columnId) const
     case C::Count: return tmStr::TextToIntDef(ValueAt(*report, 1));
     default: return QVariant();
     }
+}
+
+TStatisticsReportDataSource::TStatisticsReportDataSource(TReportList& list, QObject* parent)
+    : TListDataSource(list, ColumnId(EStatisticsReportColumn::Departures) + 1, parent)
+{
+}
+
+QVariant TStatisticsReportDataSource::CellValue(int row, int columnId) const
+{
+    const TReport* report = SourceList().Items(row);
+    using C = EStatisticsReportColumn;
+    using V = EStatisticsValue;
+    switch (static_cast<C>(columnId)) {
+    case C::Period: return ValueAt(*report, static_cast<int>(V::Period));
+    case C::RoomType: return ValueAt(*report, static_cast<int>(V::RoomType));
+    case C::Available: return FigureAt(*report, V::Available, true);
+    case C::Sold: return FigureAt(*report, V::Sold, true);
+    case C::Occupancy: return Ratio(NumberAt(*report, V::Sold), NumberAt(*report, V::Available), 100.0);
+    case C::RoomRevenue: return FigureAt(*report, V::RoomRevenue, false);
+    case C::ADR: return Ratio(NumberAt(*report, V::RoomRevenue), NumberAt(*report, V::Sold));
+    case C::RevPAR: return Ratio(NumberAt(*report, V::RoomRevenue), NumberAt(*report, V::Available));
+    case C::ServiceRevenue: return FigureAt(*report, V::ServiceRevenue, false);
+    case C::Arrivals: return FigureAt(*report, V::Arrivals, true);
+    case C::Departures: return FigureAt(*report, V::Departures, true);
+    default: return QVariant();
+    }
+}
+
+QString StatisticsHotelRow()
+{
+    return QStringLiteral("(Hotel)");
 }

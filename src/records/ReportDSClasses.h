@@ -46,3 +46,51 @@ public:
     explicit TLeadTimeReportDataSource(TReportList& list, QObject* parent = nullptr);
     QVariant CellValue(int row, int columnId) const override;
 };
+
+// Statistics report: one row per period and room type with the room figures,
+// and one per period for the whole hotel (room type StatisticsHotelRow())
+// with the figures that belong to no room type. Values: the period's label,
+// the room type, available room-nights, sold room-nights, room revenue,
+// service revenue, arrivals, departures; a figure a row does not carry is
+// empty text and shows no value. Occupancy (percent of the available
+// room-nights sold), ADR (room revenue per sold night) and RevPAR (room
+// revenue per available night) are worked out per row; a row without nights
+// to divide by has no value there.
+enum class EStatisticsReportColumn
+{
+    Period,
+    RoomType,
+    Available,
+    Sold,
+    Occupancy,
+    RoomRevenue,
+    ADR,
+    RevPAR,
+    ServiceRevenue,
+    Arrivals,
+    Departures
+};
+
+// Where each figure stands in a statistics row's Values.
+enum class EStatisticsValue
+{
+    Period,
+    RoomType,
+    Available,
+    Sold,
+    RoomRevenue,
+    ServiceRevenue,
+    Arrivals,
+    Departures,
+    Count
+};
+
+// The room type of the whole hotel's rows.
+QString StatisticsHotelRow();
+
+class TStatisticsReportDataSource : public TListDataSource<TReportList>
+{
+public:
+    explicit TStatisticsReportDataSource(TReportList& list, QObject* parent = nullptr);
+    QVariant CellValue(int row, int columnId) const override;
+};

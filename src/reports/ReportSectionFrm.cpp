@@ -68,7 +68,7 @@ void TReportSectionForm::InitSection()
     grpReport->SetPeriodHeader(ChoiceControl(), TPeriodPane::THeaderPlace::Beside);
     DeclareColumns(*GridTable);
     LoadCaptions();
-    grpReport->ChoosePeriod(0);
+    grpReport->ChoosePeriod(DefaultPeriod());
     GridTable->SetDataSource(&DataSource());
     RedrawChart();
 }

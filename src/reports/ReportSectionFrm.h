@@ -47,6 +47,8 @@ protected:
     // Draws the rows of the list; the chart is empty when this is called.
     virtual void DrawChart(QChart& chart, const TReportList& list) = 0;
     virtual void LoadCaptions();
+    // The preset of the period choice the section starts with.
+    virtual int DefaultPeriod() const { return 0; }
 
     TReportList m_list;
 

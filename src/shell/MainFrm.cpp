@@ -64,6 +64,11 @@ const std::array<TCommand, kSectionCount> kSectionCommands = {{
     {"UsersAction", "Users", "Users", "", "system-users", QStyle::SP_DirIcon},
     {"FrontDeskAction", "Front Desk", "Front Desk", "Arrivals, departures and guests in house for a day.",
      "user-available", QStyle::SP_ComputerIcon},
+    {"StatisticsReportAction", "Statistics", "Statistics Report",
+     "Occupancy, ADR, RevPAR and revenue by day, week or month.", "x-office-presentation",
+     QStyle::SP_FileDialogContentsView},
+    {"ChangeLogAction", "Change Log", "Change Log", "Who changed which reservation, when and how.",
+     "document-open-recent", QStyle::SP_FileDialogInfoView},
 }};
 
 const TCommand kChangePassword{"ChangePasswordAction", "Change Password",
@@ -83,7 +88,8 @@ const TCommand kAbout{"AboutAction", "&About", "About", "", "help-about", QStyle
 // The ribbon's "Home" tab, group by group.
 const ESection kReservationManagement[] = {ESection::RoomSearch, ESection::Reservations, ESection::FrontDesk};
 const ESection kHotelManagement[] = {ESection::RoomTypes, ESection::Rooms, ESection::Services};
-const ESection kReports[] = {ESection::LeadTimeReport, ESection::ServiceReservationReport};
+const ESection kReports[] = {ESection::LeadTimeReport, ESection::ServiceReservationReport,
+                             ESection::StatisticsReport, ESection::ChangeLog};
 
 const QString kExitQuestion = QStringLiteral("Are you sure you want to exit?");
 const QString kGeometryKey = QStringLiteral("MainForm/Geometry");
@@ -200,12 +206,16 @@ void TMainForm::CreateActions()
         QAction* action = NewAction(this, kSectionCommands[i]);
         action->setCheckable(true);
         sectionGroup->addAction(action);
-        // Ctrl+1 ... Ctrl+8 in ribbon order, from the keypad as well; the
-        // front desk, added later, takes Ctrl+9 so the others keep theirs.
-        static constexpr std::array<int, kSectionCount> kDigit = {2, 1, 3, 4, 5, 6, 7, 8, 9};
-        const auto digit = static_cast<Qt::Key>(Qt::Key_0 + kDigit[i]);
-        action->setShortcuts({QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, digit)),
-                              QKeySequence(QKeyCombination(Qt::ControlModifier, digit))});
+        // Ctrl+1 ... Ctrl+9 and Ctrl+0, from the keypad as well: the first
+        // eight in ribbon order, then the sections that came later (the front
+        // desk on 9, statistics on 0), so the others keep theirs. The digits
+        // run out there: the change log has none.
+        static constexpr std::array<int, kSectionCount> kDigit = {2, 1, 3, 4, 5, 6, 7, 8, 9, 0, -1};
+        if (kDigit[i] >= 0) {
+            const auto digit = static_cast<Qt::Key>(Qt::Key_0 + kDigit[i]);
+            action->setShortcuts({QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, digit)),
+                                  QKeySequence(QKeyCombination(Qt::ControlModifier, digit))});
+        }
         const auto section = static_cast<ESection>(i);
         connect(action, &QAction::triggered, this, [this, section] {
             if (TSectionBaseForm* target = Section(section))

@@ -3,6 +3,8 @@
 #include "reports/LeadTimeReportSectionFrm.h"
 #include "reports/ServiceReservationReportSectionFrm.h"
 #include "reservations/FrontDeskSectionFrm.h"
+#include "reports/ChangeLogSectionFrm.h"
+#include "reports/StatisticsReportSectionFrm.h"
 #include "reservations/ReservationSectionFrm.h"
 #include "reservations/RoomSearchSectionFrm.h"
 #include "setup/AdminSectionFrm.h"
@@ -26,5 +28,7 @@ TSectionCatalog ProgramSections()
          [] { return TSectionBaseForm::Create<TServiceReservationReportSectionForm>(); }},
         {ESection::Users, [] { return TSectionBaseForm::Create<TAdminSectionForm>(); }},
         {ESection::FrontDesk, [] { return TSectionBaseForm::Create<TFrontDeskSectionForm>(); }},
+        {ESection::StatisticsReport, [] { return TSectionBaseForm::Create<TStatisticsReportSectionForm>(); }},
+        {ESection::ChangeLog, [] { return TSectionBaseForm::Create<TChangeLogSectionForm>(); }},
     };
 }

@@ -6,7 +6,7 @@
 
 class TSectionBaseForm;
 
-// The nine sections of the main window, in the order they are created.
+// The sections of the main window, in the order they are created.
 enum class ESection
 {
     Reservations,
@@ -18,8 +18,10 @@ enum class ESection
     ServiceReservationReport,
     Users,
     FrontDesk,
+    StatisticsReport,
+    ChangeLog,
 };
-inline constexpr int kSectionCount = 9;
+inline constexpr int kSectionCount = 11;
 
 // One registered section: its place in the main window and how to build it
 // (through TSectionBaseForm::Create, so that its InitSection runs).

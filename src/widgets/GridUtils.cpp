@@ -82,6 +82,20 @@ void AddFooterSumSummary(TDataGrid& grid, const QString& displayFormat, const TG
     grid.AddSummary({TGridSummary::TKind::Sum, TGridSummary::TPlace::Footer, column.ColumnId(), displayFormat});
 }
 
+void AddGroupRatioSummary(TDataGrid& grid, const QString& displayFormat, const TGridColumn& dividend,
+                          const TGridColumn& divisor, double scale)
+{
+    grid.AddSummary({TGridSummary::TKind::Ratio, TGridSummary::TPlace::Group, -1, displayFormat, dividend.ColumnId(),
+                     divisor.ColumnId(), scale});
+}
+
+void AddFooterRatioSummary(TDataGrid& grid, const QString& displayFormat, const TGridColumn& column,
+                           const TGridColumn& dividend, const TGridColumn& divisor, double scale)
+{
+    grid.AddSummary({TGridSummary::TKind::Ratio, TGridSummary::TPlace::Footer, column.ColumnId(), displayFormat,
+                     dividend.ColumnId(), divisor.ColumnId(), scale});
+}
+
 bool ExportGridToExcel(TDataGrid& grid, QWidget* parent)
 {
     return ExportGrid(grid, parent, {QStringLiteral("Excel Files(*.xls)|*.xls"), QStringLiteral("xls"), &WriteExcelFile});

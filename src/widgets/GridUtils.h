@@ -12,6 +12,14 @@ void AddGroupCountSummary(TDataGrid& grid, const QString& displayFormat);
 void AddGroupSumSummary(TDataGrid& grid, const QString& displayFormat, const TGridColumn& column);
 void AddFooterCountSummary(TDataGrid& grid, const QString& displayFormat, const TGridColumn& column);
 void AddFooterSumSummary(TDataGrid& grid, const QString& displayFormat, const TGridColumn& column);
+// A ratio of two columns' sums times scale (100 for a percent), in every
+// group row or in the footer under `column`: the figure of the rows taken
+// together, where an average of the rows' own ratios would weigh a small row
+// like a large one. Shows nothing while the divisor sums to 0.
+void AddGroupRatioSummary(TDataGrid& grid, const QString& displayFormat, const TGridColumn& dividend,
+                          const TGridColumn& divisor, double scale = 1.0);
+void AddFooterRatioSummary(TDataGrid& grid, const QString& displayFormat, const TGridColumn& column,
+                           const TGridColumn& dividend, const TGridColumn& divisor, double scale = 1.0);
 
 // Export: ask for a file name (no overwrite question) and write every row of
 // the grid, groups expanded, with its footer where the format has room for

@@ -71,6 +71,15 @@ void TPeriodPane::SearchOnEnter(QWidget* input)
     RunCommandOnEnter(m_searchAction, {input});
 }
 
+void TPeriodPane::AddSearchInput(QLabel* label, QWidget* input)
+{
+    const int at = m_layout->indexOf(btnSearch);
+    m_layout->insertWidget(at, label);
+    m_layout->insertWidget(at + 1, input);
+    label->setBuddy(input);
+    SearchOnEnter(input);
+}
+
 void TPeriodPane::ChoosePeriod(int presetIndex)
 {
     if (m_kind == TPeriodKind::Past)

@@ -45,6 +45,9 @@ public:
     void SetPeriodHeader(QWidget* header, THeaderPlace place);
     // Enter in the input runs the search as well.
     void SearchOnEnter(QWidget* input);
+    // A further input of the search (a filter), placed above the search
+    // button, with its label above it; Enter in it searches.
+    void AddSearchInput(QLabel* label, QWidget* input);
 
     // Fills the period choice with the presets and chooses one, which sets
     // From and To for it.

@@ -55,9 +55,13 @@ QString TResourceManager::GetCurrencyDisplayFormat() const
 
 QString TResourceManager::GetTotalDisplayFormat() const
 {
+    return GetLabelledCurrencyFormat(QStringLiteral("Total "));
+}
+
+QString TResourceManager::GetLabelledCurrencyFormat(const QString& label) const
+{
     const QString symbol = SymbolInFormat(GetCurrencySymbol());
-    return QStringLiteral("Total ") + symbol + QStringLiteral(",0.00;Total ") + symbol +
-           QStringLiteral("-,0.00");
+    return label + symbol + QStringLiteral(",0.00;") + label + symbol + QStringLiteral("-,0.00");
 }
 
 QString TResourceManager::FormatCurrency(double amount) const

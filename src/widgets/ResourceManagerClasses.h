@@ -16,6 +16,10 @@ public:
 
     QString GetCurrencyDisplayFormat() const; // "$,0.00;$-,0.00"
     QString GetTotalDisplayFormat() const;    // "Total $,0.00;Total $-,0.00"
+    // The currency format with a text before each amount ("ADR " gives
+    // "ADR $,0.00;ADR $-,0.00"); the text holds no character that means
+    // something in a format.
+    QString GetLabelledCurrencyFormat(const QString& label) const;
 
     // Amounts in those formats: "$1,234.50", "$-5.00", "Total $1,234.50".
     QString FormatCurrency(double amount) const;

@@ -696,6 +696,37 @@ private slots:
         QCOMPARE(ReadDatabaseFileName(config), restored);
     }
 
+    // The statistics indexes came within version 1: a file of that version
+    // without them is still one of this program, and its restored copy gets
+    // them, made as the creation function makes them.
+    void restoreAddsStatisticsIndexes()
+    {
+        TTestDatabase db;
+        FillEveryTable(db);
+        if (QTest::currentTestFailed())
+            return;
+        QTemporaryDir pick;
+        const QString backup = pick.filePath(QStringLiteral("before.bak"));
+        QCOMPARE(BackupDatabaseFile(db.Settings().DatabaseFile, backup), EBackupResult::Done);
+        QStringList drops;
+        for (const TIndexStatement& index : StatisticsIndexStatements())
+            drops << QStringLiteral("Drop Index %1").arg(index.Name);
+        AlterFile(backup, drops);
+        if (QTest::currentTestFailed())
+            return;
+        const QString indexes = QStringLiteral("Select name, sql From sqlite_master Where type = 'index' Order By name");
+        QString why;
+        QVERIFY2(IsKavrelDatabaseFile(backup, &why), qPrintable(why));
+
+        const QString config = db.Folder() + QStringLiteral("/Config.ini");
+        const QString restored = RestoreDatabaseFile(backup, db.Folder(), config, kFirstRestore, &why);
+        QVERIFY2(!restored.isEmpty(), qPrintable(why));
+        const QString restoredFile = db.Folder() + QLatin1Char('/') + restored;
+        QCOMPARE(FileRows(restoredFile, indexes), FileRows(db.Settings().DatabaseFile, indexes));
+        QCOMPARE(ScalarOf(restoredFile, QStringLiteral("PRAGMA user_version")).toInt(), kSchemaVersion);
+        QVERIFY2(IsKavrelDatabaseFile(restoredFile, &why), qPrintable(why));
+    }
+
     // Database, write-ahead log, backup and restored copy are readable by the
     // database's users only, whatever the umask: the owner, or the group of a
     // folder shared through its group.

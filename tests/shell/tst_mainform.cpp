@@ -27,8 +27,8 @@ QStringList g_log;
 
 QString NameOf(ESection section)
 {
-    static const char* const kNames[] = {"Reservations", "RoomSearch", "RoomTypes",     "Rooms",
-                                         "Services",     "LeadTime",   "ServiceReport", "Users"};
+    static const char* const kNames[] = {"Reservations", "RoomSearch", "RoomTypes", "Rooms",     "Services",
+                                         "LeadTime",     "ServiceReport", "Users", "Statistics"};
     return QString::fromLatin1(kNames[static_cast<int>(section)]);
 }
 
@@ -120,7 +120,10 @@ const std::initializer_list<ESection> kAllSections = {ESection::RoomSearch,
                                                       ESection::Services,
                                                       ESection::LeadTimeReport,
                                                       ESection::ServiceReservationReport,
-                                                      ESection::Users};
+                                                      ESection::Users,
+                                                      ESection::FrontDesk,
+                                                      ESection::StatisticsReport,
+                                                      ESection::ChangeLog};
 
 // A logged-in session on a fresh database with the main window over the
 // given sections; the window is opened and active.
@@ -206,7 +209,8 @@ void TestMainForm::showing_createsSectionsInOrderAndShowsRoomSearch()
     TMainFormFixture fixture(RecordingSections(kAllSections));
     const QStringList expected = {"Init Reservations",  "Init RoomSearch", "Init RoomTypes",
                                   "Init Rooms",         "Init Services",   "Init LeadTime",
-                                  "Init ServiceReport", "Init Users",      "F5 RoomSearch"};
+                                  "Init ServiceReport", "Init Users",      "Init Statistics",
+                                  "F5 RoomSearch"};
     QCOMPARE(g_log, expected);
     QCOMPARE(fixture.Form->SectionOnShow(), fixture.Form->Section(ESection::RoomSearch));
     QVERIFY(fixture.Form->SectionOnShow()->isVisible());
@@ -283,6 +287,8 @@ void TestMainForm::sectionShortcuts_data()
     QTest::newRow("Ctrl+7 service report")
         << int(Qt::Key_7) << ctrl << int(ESection::ServiceReservationReport);
     QTest::newRow("Ctrl+8 users") << int(Qt::Key_8) << ctrl << int(ESection::Users);
+    QTest::newRow("Ctrl+9 front desk") << int(Qt::Key_9) << ctrl << int(ESection::FrontDesk);
+    QTest::newRow("Ctrl+0 statistics") << int(Qt::Key_0) << ctrl << int(ESection::StatisticsReport);
     QTest::newRow("Ctrl+NumPad3 room types") << int(Qt::Key_3) << ctrlKeypad << int(ESection::RoomTypes);
     QTest::newRow("Ctrl+NumPad8 users") << int(Qt::Key_8) << ctrlKeypad << int(ESection::Users);
 }
@@ -439,7 +445,7 @@ void TestMainForm::exitQuestion_yesFreesInOrder()
     const QString freed = QStringLiteral("Free FrameManager=gone ResourceManager=gone ConfigManager=alive ");
     QStringList expected;
     for (const char* name : {"Reservations", "RoomSearch", "RoomTypes", "Rooms", "Services", "LeadTime",
-                             "ServiceReport", "Users"})
+                             "ServiceReport", "Users", "Statistics"})
         expected << freed + QString::fromLatin1(name);
     QCOMPARE(g_log, expected);
     QVERIFY(!FrameManager && !ResourceManager && !ConfigManager);

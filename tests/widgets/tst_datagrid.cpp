@@ -124,6 +124,7 @@ private slots:
     void footerSummaries();
     void summariesFollowListChangesSortingAndGrouping();
     void groupRowsShowValueCountAndSums();
+    void ratioSummariesDivideTheSums();
     void sourceValueChangesMoveRowsWithoutReset_data();
     void sourceValueChangesMoveRowsWithoutReset();
     void sourceRowsAndRegroupingUnderModelTesters();
@@ -290,6 +291,38 @@ void TstDataGrid::groupRowsShowValueCountAndSums()
     QVERIFY(group.data(Qt::FontRole).value<QFont>().bold());
     QVERIFY(f.Grid.View()->isFirstColumnSpanned(0, QModelIndex()));
     QVERIFY(f.Grid.View()->isExpanded(group));
+}
+
+// A ratio is worked out from the sums of the rows it covers, never as an
+// average of the rows' own ratios (Pending: 320.25 / 4 nights, not the mean of
+// 100 and 20.25); without a divisor it shows nothing.
+void TstDataGrid::ratioSummariesDivideTheSums()
+{
+    TGridFixture f;
+    const TGridColumn& total = *f.Grid.Column(QStringLiteral("colTotal"));
+    const TGridColumn& nights = *f.Grid.Column(QStringLiteral("colNights"));
+    const TGridColumn& hasCar = *f.Grid.Column(QStringLiteral("colHasCar"));
+    const QString perNight = QStringLiteral("$,0.00 a night");
+    AddFooterRatioSummary(f.Grid, perNight, nights, total, nights);
+    AddFooterRatioSummary(f.Grid, QStringLiteral("0.0 % by car"), *f.Grid.Column(QStringLiteral("colName")), hasCar,
+                          nights, 100.0);
+    AddGroupRatioSummary(f.Grid, perNight, total, nights);
+    QCOMPARE(f.Grid.FooterText(3), QStringLiteral("$120.52 a night")); // 1,325.75 / 11
+    QCOMPARE(f.Grid.FooterText(0), QStringLiteral("18.2 % by car"));   // 2 / 11
+
+    f.List.AddRow(QStringLiteral("Fay"), QStringLiteral("Waiting"), 50.0, 0);
+    f.Grid.GroupByColumn(1);
+    QCOMPARE(f.GroupTexts(), QStringList({
+                                 QStringLiteral("Status: Cancel (1, $0.00 a night)"),
+                                 QStringLiteral("Status: Confirmed (2, $335.17 a night)"),
+                                 QStringLiteral("Status: Pending (2, $80.06 a night)"),
+                                 QStringLiteral("Status: Waiting (1)"),
+                             }));
+    QCOMPARE(f.Grid.FooterText(3), QStringLiteral("$125.07 a night")); // 1,375.75 / 11
+
+    f.List.Clear();
+    QCOMPARE(f.Grid.FooterText(3), QString());
+    QCOMPARE(f.Grid.FooterText(0), QString());
 }
 
 void TstDataGrid::sourceValueChangesMoveRowsWithoutReset_data()

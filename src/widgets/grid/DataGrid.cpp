@@ -549,8 +549,11 @@ QString TDataGrid::FooterText(int columnId) const
     QStringList texts;
     for (size_t i = 0; i < m_summaries.size(); ++i) {
         const TGridSummary& summary = m_summaries[i];
-        if (summary.Place == TGridSummary::TPlace::Footer && summary.ColumnId == columnId)
-            texts << FormatFloat(summary.DisplayFormat, m_rows->SummaryValue(i));
+        if (summary.Place != TGridSummary::TPlace::Footer || summary.ColumnId != columnId)
+            continue;
+        // A ratio without a divisor has no value: nothing is shown.
+        if (const double value = m_rows->SummaryValue(i); !std::isnan(value))
+            texts << FormatFloat(summary.DisplayFormat, value);
     }
     return texts.join(QLatin1Char(' '));
 }

@@ -8,6 +8,8 @@
 #include <QBrush>
 #include <QFont>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 // A value prepared for comparison: numbers by value, everything else by text
 // without regard to case; no value sorts first.
@@ -61,7 +63,8 @@ struct TGridRowModel::TNode
     std::vector<std::unique_ptr<TNode>> Groups; // child groups, or
     std::vector<int> Records;                   // the data rows of an innermost group
     int Count = 0;
-    std::vector<double> Sums; // one per summary; only sum summaries fill theirs
+    std::vector<double> Sums;     // one per summary; sum and ratio (dividend) summaries fill theirs
+    std::vector<double> Divisors; // one per summary; ratio summaries fill theirs
 
     int ChildCount() const { return Groups.empty() ? static_cast<int>(Records.size()) : static_cast<int>(Groups.size()); }
 };
@@ -146,6 +149,7 @@ void TGridRowModel::OnSourceDestroyed()
     BeginSourceReset();
     m_root = std::make_unique<TNode>();
     m_root->Sums.assign(m_summaries.size(), 0.0);
+    m_root->Divisors.assign(m_summaries.size(), 0.0);
     m_recordParent.clear();
     m_recordRow.clear();
     m_groupRowCount = 0;
@@ -175,7 +179,22 @@ double TGridRowModel::SummaryValue(size_t i) const
 {
     if (i >= m_summaries.size())
         return 0.0;
-    return m_summaries[i].Kind == TGridSummary::TKind::Count ? m_root->Count : m_root->Sums[i];
+    return ValueOf(*m_root, i);
+}
+
+double TGridRowModel::ValueOf(const TNode& node, size_t i) const
+{
+    const TGridSummary& summary = m_summaries[i];
+    switch (summary.Kind) {
+    case TGridSummary::TKind::Count:
+        return node.Count;
+    case TGridSummary::TKind::Sum:
+        return node.Sums[i];
+    case TGridSummary::TKind::Ratio:
+        return node.Divisors[i] == 0.0 ? std::numeric_limits<double>::quiet_NaN()
+                                       : node.Sums[i] / node.Divisors[i] * summary.Scale;
+    }
+    return 0.0;
 }
 
 void TGridRowModel::sort(int column, Qt::SortOrder order)
@@ -380,21 +399,33 @@ void TGridRowModel::BuildLevel(TNode& node, std::vector<int> records, int level,
 void TGridRowModel::SummariseRecords(TNode& node)
 {
     node.Sums.assign(m_summaries.size(), 0.0);
+    node.Divisors.assign(m_summaries.size(), 0.0);
     for (size_t i = 0; i < m_summaries.size(); ++i) {
         const TGridSummary& summary = m_summaries[i];
-        if (summary.Kind != TGridSummary::TKind::Sum)
+        if (summary.Kind == TGridSummary::TKind::Count)
             continue;
-        for (int record : node.Records)
-            node.Sums[i] += RawValue(record, summary.ColumnId).toDouble();
+        if (summary.Kind == TGridSummary::TKind::Sum) {
+            for (int record : node.Records)
+                node.Sums[i] += RawValue(record, summary.ColumnId).toDouble();
+            continue;
+        }
+        for (int record : node.Records) {
+            node.Sums[i] += RawValue(record, summary.DividendColumnId).toDouble();
+            node.Divisors[i] += RawValue(record, summary.DivisorColumnId).toDouble();
+        }
     }
 }
 
 void TGridRowModel::SummariseGroups(TNode& node)
 {
     node.Sums.assign(m_summaries.size(), 0.0);
-    for (size_t i = 0; i < m_summaries.size(); ++i)
-        for (const auto& group : node.Groups)
+    node.Divisors.assign(m_summaries.size(), 0.0);
+    for (size_t i = 0; i < m_summaries.size(); ++i) {
+        for (const auto& group : node.Groups) {
             node.Sums[i] += group->Sums[i];
+            node.Divisors[i] += group->Divisors[i];
+        }
+    }
 }
 
 void TGridRowModel::SummariseAll(TNode& node)
@@ -419,9 +450,10 @@ QString TGridRowModel::GroupText(const TNode& node) const
         const TGridSummary& summary = m_summaries[i];
         if (summary.Place != TGridSummary::TPlace::Group)
             continue;
-        const bool count = summary.Kind == TGridSummary::TKind::Count;
-        hasCount = hasCount || count;
-        summaries << FormatFloat(summary.DisplayFormat, count ? node.Count : node.Sums[i]);
+        hasCount = hasCount || summary.Kind == TGridSummary::TKind::Count;
+        // A ratio without a divisor has no value: left out rather than shown as 0.
+        if (const double value = ValueOf(node, i); !std::isnan(value))
+            summaries << FormatFloat(summary.DisplayFormat, value);
     }
     // Without a count among the summaries, the row count is still shown.
     if (!hasCount)

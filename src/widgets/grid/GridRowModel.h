@@ -37,7 +37,8 @@ public:
     // Every summary of the grid: group ones show in the group rows, all are
     // kept over every row for the footer.
     void SetSummaries(const std::vector<TGridSummary>& summaries);
-    // The count or sum of summary i over every row.
+    // The count, sum or ratio of summary i over every row; NaN for a ratio
+    // whose divisor sums to 0.
     double SummaryValue(size_t i) const;
     int SortColumn() const { return m_sortColumn; }
     Qt::SortOrder SortOrder() const { return m_sortOrder; }
@@ -89,6 +90,7 @@ private:
     void BuildLevel(TNode& node, std::vector<int> records, int level,
                     const std::vector<std::vector<TSortKey>>& levelKeys);
     std::vector<TSortKey> KeysOf(int columnId) const;
+    double ValueOf(const TNode& node, size_t i) const;
     void SummariseRecords(TNode& node);
     void SummariseGroups(TNode& node);
     void SummariseAll(TNode& node);
