@@ -7,6 +7,7 @@
 #include "widgets/FormUtils.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/GridUtils.h"
+#include "widgets/ListGridOps.h"
 #include "widgets/PeriodPane.h"
 
 #include <QAction>
@@ -117,7 +118,7 @@ void TChangeLogSectionForm::FillUserChoice()
     cbbUser->clear();
     cbbUser->addItem(tr("All users"), QString());
     for (int i = 0; i < users.Count(); ++i)
-        cbbUser->addItem(users.Items(i)->UserName(), users.Items(i)->ID());
+        cbbUser->addItem(users.Items(i)->Name(), users.Items(i)->ID());
     cbbUser->setCurrentIndex(std::max(0, cbbUser->findData(chosen)));
 }
 

@@ -13,18 +13,21 @@
 #include "widgets/GridUtils.h"
 #include "widgets/ListGridOps.h"
 #include "widgets/ResourceManagerClasses.h"
+#include "widgets/SectionInputUtils.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <cmath>
 
 namespace {
-const char* const kGridNames[] = {"ArrivalsTable", "DeparturesTable", "InHouseTable"};
+const char* const kGridNames[] = {"ArrivalsTable", "DeparturesTable", "InHouseTable", "FoundTable"};
 const TFrameManager::EDeskList kDeskLists[] = {TFrameManager::EDeskList::Arrivals,
                                                TFrameManager::EDeskList::Departures,
                                                TFrameManager::EDeskList::InHouse};
@@ -42,8 +45,9 @@ TFrontDeskSectionForm::TFrontDeskSectionForm()
       CheckOutAction(NewCommand(QStringLiteral("CheckOutAction"))),
       NoShowAction(NewCommand(QStringLiteral("NoShowAction"))), EditAction(NewCommand(QStringLiteral("EditAction"))),
       PriorDayAction(NewCommand(QStringLiteral("PriorDayAction"))),
-      NextDayAction(NewCommand(QStringLiteral("NextDayAction"))), grpDay(new QGroupBox), edtDay(new TDateEdit),
-      btnPriorDay(new QPushButton), btnNextDay(new QPushButton), btnToday(new QPushButton),
+      NextDayAction(NewCommand(QStringLiteral("NextDayAction"))), FindAction(NewCommand(QStringLiteral("FindAction"))),
+      grpDay(new QGroupBox), edtDay(new TDateEdit), btnPriorDay(new QPushButton), btnNextDay(new QPushButton),
+      btnToday(new QPushButton), grpFind(new QGroupBox), edtFind(new QLineEdit), btnFind(new QPushButton),
       pgcFrontDesk(new QTabWidget), btnCheckIn(new QPushButton), btnCheckOut(new QPushButton),
       btnNoShow(new QPushButton), btnEdit(new QPushButton), ExportImage(NewExportButton(nullptr))
 {
@@ -53,6 +57,10 @@ TFrontDeskSectionForm::TFrontDeskSectionForm()
     btnPriorDay->setObjectName(QStringLiteral("btnPriorDay"));
     btnNextDay->setObjectName(QStringLiteral("btnNextDay"));
     btnToday->setObjectName(QStringLiteral("btnToday"));
+    grpFind->setObjectName(QStringLiteral("grpFind"));
+    edtFind->setObjectName(QStringLiteral("edtFind"));
+    btnFind->setObjectName(QStringLiteral("btnFind"));
+    edtFind->setClearButtonEnabled(true);
     pgcFrontDesk->setObjectName(QStringLiteral("pgcFrontDesk"));
     btnCheckIn->setObjectName(QStringLiteral("btnCheckIn"));
     btnCheckOut->setObjectName(QStringLiteral("btnCheckOut"));
@@ -69,8 +77,10 @@ TFrontDeskSectionForm::TFrontDeskSectionForm()
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     PriorDayAction->setEnabled(true);
     NextDayAction->setEnabled(true);
+    FindAction->setEnabled(true);
+    RunCommandOnEnter(FindAction, {edtFind});
 
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kListCount; ++i) {
         m_sources[i] = new TDeskDataSource(m_lists[i], this);
         auto* grid = new TDataGrid;
         grid->setObjectName(QLatin1String(kGridNames[i]));
@@ -81,6 +91,7 @@ TFrontDeskSectionForm::TFrontDeskSectionForm()
         m_grids[i] = grid;
         pgcFrontDesk->addTab(grid, QString());
         connect(grid, &TDataGrid::RecordDoubleClicked, EditAction, &QAction::trigger);
+        RunCommandOnEnter(EditAction, {grid->View()});
         connect(grid, &TDataGrid::FocusedRecordChanged, this, &TFrontDeskSectionForm::UpdateActions);
     }
     SetRowGrid(m_grids[Arrivals]);
@@ -95,6 +106,7 @@ TFrontDeskSectionForm::TFrontDeskSectionForm()
     BindButton(btnEdit, EditAction);
     BindButton(btnPriorDay, PriorDayAction);
     BindButton(btnNextDay, NextDayAction);
+    BindButton(btnFind, FindAction);
     connect(CheckInAction, &QAction::triggered, this, [this] { Step(StatusCheckIn); });
     connect(CheckOutAction, &QAction::triggered, this, [this] { Step(StatusCheckOut); });
     connect(NoShowAction, &QAction::triggered, this, [this] { Step(StatusNoShow); });
@@ -102,6 +114,7 @@ TFrontDeskSectionForm::TFrontDeskSectionForm()
     connect(PriorDayAction, &QAction::triggered, this, [this] { ShowDay(m_day.addDays(-1)); });
     connect(NextDayAction, &QAction::triggered, this, [this] { ShowDay(m_day.addDays(1)); });
     connect(btnToday, &QPushButton::clicked, this, [this] { ShowDay(ClockToday()); });
+    connect(FindAction, &QAction::triggered, this, [this] { Find(edtFind->text()); });
     connect(edtDay, &QDateEdit::dateChanged, this, [this](const QDate& day) {
         if (day.isValid() && day != m_day)
             ShowDay(day);
@@ -116,7 +129,13 @@ TFrontDeskSectionForm::TFrontDeskSectionForm()
     steps->addWidget(btnNextDay);
     dayLayout->addLayout(steps);
     dayLayout->addWidget(btnToday);
-    dayLayout->addStretch();
+    auto* findLayout = new QVBoxLayout(grpFind);
+    findLayout->addWidget(edtFind);
+    findLayout->addWidget(btnFind);
+    auto* side = new QVBoxLayout;
+    side->addWidget(grpDay);
+    side->addWidget(grpFind);
+    side->addStretch();
 
     auto* data = new QWidget;
     auto* dataLayout = new QVBoxLayout(data);
@@ -130,7 +149,7 @@ TFrontDeskSectionForm::TFrontDeskSectionForm()
     dataLayout->addLayout(bar);
 
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(grpDay);
+    layout->addLayout(side);
     layout->addWidget(data, 1);
 }
 
@@ -168,7 +187,7 @@ void TFrontDeskSectionForm::InitSection()
         add("colPhone", C::Phone);
     }
     LoadCaptions();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kListCount; ++i) {
         m_grids[i]->SetDataSource(m_sources[i]);
         if (ConfigManager)
             ConfigManager->RestoreColumnWidths(ColumnWidthSection, *m_grids[i]);
@@ -186,6 +205,10 @@ void TFrontDeskSectionForm::LoadCaptions()
     CheckOutAction->setText(tr("Check &Out"));
     NoShowAction->setText(tr("No &Show"));
     EditAction->setText(tr("&Edit..."));
+    grpFind->setTitle(tr("Find a Booking"));
+    edtFind->setPlaceholderText(tr("Code, name, company, phone or email"));
+    edtFind->setToolTip(tr("Any booking, any dates (Ctrl+F)"));
+    FindAction->setText(tr("&Find"));
     const QStringList captions = {tr("Code"),      tr("Guest"),     tr("Check In"), tr("Check Out"), tr("Rooms"),
                                   tr("Nights"),    tr("Adults"),    tr("Children"), tr("Status"),    tr("Total"),
                                   tr("Paid"),      tr("Balance"),   tr("Phone")};
@@ -207,8 +230,8 @@ void TFrontDeskSectionForm::LoadCaptions()
 
 void TFrontDeskSectionForm::ShowCounts()
 {
-    const QString titles[] = {tr("Arrivals (%1)"), tr("Departures (%1)"), tr("In House (%1)")};
-    for (int i = 0; i < 3; ++i)
+    const QString titles[] = {tr("Arrivals (%1)"), tr("Departures (%1)"), tr("In House (%1)"), tr("Found (%1)")};
+    for (int i = 0; i < kListCount; ++i)
         pgcFrontDesk->setTabText(i, titles[i].arg(m_lists[i].Count()));
 }
 
@@ -232,23 +255,59 @@ void TFrontDeskSectionForm::RefreshSection()
 
 void TFrontDeskSectionForm::RefreshAfterChangesElsewhere()
 {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kListCount; ++i) {
         ReloadKeepingPlace(*m_grids[i], m_lists[i], [this, i] {
             TGridUpdate update(*m_grids[i]);
-            FrameManager->GetDeskList(m_lists[i], kDeskLists[i], m_day);
+            ReadList(static_cast<TList>(i));
         });
     }
     ShowCounts();
     UpdateActions();
 }
 
+void TFrontDeskSectionForm::ReadList(TList list)
+{
+    if (list == Found)
+        FrameManager->FindReservations(m_lists[Found], m_found);
+    else
+        FrameManager->GetDeskList(m_lists[list], kDeskLists[list], m_day);
+}
+
 void TFrontDeskSectionForm::ReadLists()
 {
-    for (int i = 0; i < 3; ++i) {
+    // The found bookings do not depend on the day: a new day keeps them.
+    for (int i = 0; i < Found; ++i) {
         TGridUpdate update(*m_grids[i]);
-        FrameManager->GetDeskList(m_lists[i], kDeskLists[i], m_day);
+        ReadList(static_cast<TList>(i));
     }
     ShowCounts();
+}
+
+void TFrontDeskSectionForm::Find(const QString& text)
+{
+    if (edtFind->text() != text)
+        edtFind->setText(text);
+    m_found = text.trimmed();
+    {
+        TGridUpdate update(*m_grids[Found]);
+        ReadList(Found);
+    }
+    ShowCounts();
+    pgcFrontDesk->setCurrentIndex(Found);
+    m_grids[Found]->FocusFirstRow();
+    // Enter on the first result opens it; a search without results leaves
+    // the text ready for another try.
+    if (m_lists[Found].Count() > 0)
+        m_grids[Found]->View()->setFocus();
+    else
+        edtFind->selectAll();
+    UpdateActions();
+}
+
+void TFrontDeskSectionForm::StartFind()
+{
+    edtFind->setFocus(Qt::ShortcutFocusReason);
+    edtFind->selectAll();
 }
 
 TFrontDeskSectionForm::TList TFrontDeskSectionForm::CurrentList() const

@@ -7,6 +7,7 @@
 #include "records/ReservationDSClasses.h"
 #include "records/ReservationTotals.h"
 #include "reservations/LineGridColumns.h"
+#include "reservations/ReservationHistoryPanes.h"
 #include "reservations/ReservationRoomGuestEditFrm.h"
 #include "reservations/ReservationServiceEditFrm.h"
 #include "widgets/AppGlobals.h"
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -102,16 +104,30 @@ TReservationEditForm::TReservationEditForm(QWidget* parent)
     groups->addWidget(grpGeneral);
     groups->addWidget(grpPayment);
     groups->addWidget(grpCustomer);
-    auto* lines = new QHBoxLayout;
+    auto* linesPage = new QWidget;
+    auto* lines = new QHBoxLayout(linesPage);
+    lines->setContentsMargins(0, 0, 0, 0);
     lines->addWidget(grpRoomGuest, 3);
     lines->addWidget(grpService, 2);
+    pgcLines = new QTabWidget(this);
+    pgcLines->setObjectName(QStringLiteral("pgcLines"));
+    HistoryTree = new TChangeHistoryPane;
+    GuestHistory = new TGuestHistoryPane;
+    pgcLines->addTab(linesPage, QString());
+    pgcLines->addTab(HistoryTree, QString());
+    pgcLines->addTab(GuestHistory, QString());
+    // The guest's details may have been typed since the editor opened.
+    connect(pgcLines, &QTabWidget::currentChanged, this, [this](int index) {
+        if (pgcLines->widget(index) == GuestHistory)
+            LoadGuestHistory();
+    });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(groups);
-    layout->addLayout(lines, 1);
+    layout->addWidget(pgcLines, 1);
     layout->addLayout(buttons);
     resize(1100, 720);
 
@@ -390,7 +406,30 @@ void TReservationEditForm::InitDialog(TReservation& reservation, const TReservat
     RecalcBalance();
     UpdateLineButtons();
     UpdateOK();
+    LoadHistoryTabs();
     m_loading = false;
+}
+
+void TReservationEditForm::LoadHistoryTabs()
+{
+    pgcLines->setTabText(0, tr("Rooms And Services"));
+    HistoryTree->Load(m_reservation->ID());
+    pgcLines->setTabText(pgcLines->indexOf(HistoryTree), tr("History (%1)").arg(HistoryTree->Count()));
+    LoadGuestHistory();
+}
+
+void TReservationEditForm::LoadGuestHistory()
+{
+    // The guest as typed: a new reservation's guest has a history too.
+    TReservation guest;
+    guest.SetID(m_reservation->ID());
+    guest.SetCheckInDate(tmStr::DateToSqlText(edtCheckInDate->date()));
+    guest.SetFirstName(edtFirstName->text());
+    guest.SetLastName(edtLastName->text());
+    guest.SetEmail(edtEmail->text());
+    guest.SetPhone(edtPhone->text());
+    GuestHistory->Load(guest);
+    pgcLines->setTabText(pgcLines->indexOf(GuestHistory), tr("Guest History (%1)").arg(GuestHistory->Count()));
 }
 
 void TReservationEditForm::FillChoices()
@@ -759,5 +798,6 @@ void TReservationEditForm::ReloadStoredReservation()
     RecalcBalance();
     UpdateLineButtons();
     UpdateOK();
+    LoadHistoryTabs();
     m_loading = false;
 }

@@ -16,9 +16,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class QTabWidget;
 class QToolButton;
+class TChangeHistoryPane;
 class TDataGrid;
 class TDateEdit;
+class TGuestHistoryPane;
 class TReservation;
 
 // Enters or changes one reservation: the guest and payment block, its rooms
@@ -80,6 +83,10 @@ private:
     void btnServiceEditClick();
     void btnServiceDeleteClick();
     void CopyInputsToReservation();
+    // The History and Guest History tabs, read for the reservation as it
+    // stands in the inputs; their counts in the tab captions.
+    void LoadHistoryTabs();
+    void LoadGuestHistory();
     void btnOKClick();
 
     TReservation* m_reservation = nullptr;
@@ -146,6 +153,10 @@ private:
     QPushButton* btnServiceEdit;
     QPushButton* btnServiceDelete;
     TDataGrid* ServiceTable;
+    // The lines, the reservation's change history and the guest's other stays.
+    QTabWidget* pgcLines;
+    TChangeHistoryPane* HistoryTree;
+    TGuestHistoryPane* GuestHistory;
 
     QPushButton* btnOK;
     QPushButton* btnCancel;

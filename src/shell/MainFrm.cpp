@@ -2,6 +2,7 @@
 
 #include "data/FrameManager.h"
 #include "data/MainDataModule.h"
+#include "reservations/FrontDeskSectionFrm.h"
 #include "setup/OptionFrm.h"
 #include "setup/PasswordFrm.h"
 #include "shell/AboutFrm.h"
@@ -244,6 +245,19 @@ void TMainForm::CreateActions()
     connect(FocusRibbonAction, &QAction::triggered, this,
             [this] { m_ribbon->tabBar()->setFocus(Qt::ShortcutFocusReason); });
     addAction(FocusRibbonAction);
+
+    // Ctrl+F finds a booking from anywhere: the front desk's find input.
+    FindBookingAction = new QAction(this);
+    FindBookingAction->setObjectName(QStringLiteral("FindBookingAction"));
+    FindBookingAction->setShortcut(QKeySequence::Find);
+    FindBookingAction->setEnabled(false);
+    connect(FindBookingAction, &QAction::triggered, this, [this] {
+        if (auto* desk = dynamic_cast<TFrontDeskSectionForm*>(Section(ESection::FrontDesk))) {
+            ShowSection(desk);
+            desk->StartFind();
+        }
+    });
+    addAction(FindBookingAction);
 }
 
 void TMainForm::CreateRibbon()
@@ -376,6 +390,7 @@ void TMainForm::EnableCommands()
     SettingsAction->setEnabled(true);
     AboutAction->setEnabled(true);
     FocusRibbonAction->setEnabled(true);
+    FindBookingAction->setEnabled(true);
     BackupDatabaseAction->setEnabled(true);
     RestoreDatabaseAction->setEnabled(true);
 }

@@ -91,4 +91,5 @@ private:
     QAction* RestoreDatabaseAction = nullptr;
     QAction* AboutAction = nullptr;
     QAction* FocusRibbonAction = nullptr;
+    QAction* FindBookingAction = nullptr;
 };

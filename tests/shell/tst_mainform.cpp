@@ -27,8 +27,9 @@ QStringList g_log;
 
 QString NameOf(ESection section)
 {
-    static const char* const kNames[] = {"Reservations", "RoomSearch", "RoomTypes", "Rooms",     "Services",
-                                         "LeadTime",     "ServiceReport", "Users", "Statistics"};
+    static const char* const kNames[] = {"Reservations", "RoomSearch", "RoomTypes", "Rooms",      "Services",
+                                         "LeadTime",     "ServiceReport", "Users", "FrontDesk", "Statistics",
+                                         "ChangeLog"};
     return QString::fromLatin1(kNames[static_cast<int>(section)]);
 }
 
@@ -209,8 +210,8 @@ void TestMainForm::showing_createsSectionsInOrderAndShowsRoomSearch()
     TMainFormFixture fixture(RecordingSections(kAllSections));
     const QStringList expected = {"Init Reservations",  "Init RoomSearch", "Init RoomTypes",
                                   "Init Rooms",         "Init Services",   "Init LeadTime",
-                                  "Init ServiceReport", "Init Users",      "Init Statistics",
-                                  "F5 RoomSearch"};
+                                  "Init ServiceReport", "Init Users",      "Init FrontDesk",
+                                  "Init Statistics",    "Init ChangeLog",  "F5 RoomSearch"};
     QCOMPARE(g_log, expected);
     QCOMPARE(fixture.Form->SectionOnShow(), fixture.Form->Section(ESection::RoomSearch));
     QVERIFY(fixture.Form->SectionOnShow()->isVisible());
@@ -445,7 +446,7 @@ void TestMainForm::exitQuestion_yesFreesInOrder()
     const QString freed = QStringLiteral("Free FrameManager=gone ResourceManager=gone ConfigManager=alive ");
     QStringList expected;
     for (const char* name : {"Reservations", "RoomSearch", "RoomTypes", "Rooms", "Services", "LeadTime",
-                             "ServiceReport", "Users", "Statistics"})
+                             "ServiceReport", "Users", "FrontDesk", "Statistics", "ChangeLog"})
         expected << freed + QString::fromLatin1(name);
     QCOMPARE(g_log, expected);
     QVERIFY(!FrameManager && !ResourceManager && !ConfigManager);
