@@ -1,6 +1,7 @@
 // The front desk section on a fresh database: the day's three lists with
-// their counts, check-in and check-out with the questions answered, and a
-// step refused when another desk changed the reservation meanwhile.
+// their counts, check-in and check-out with the questions answered, a step
+// refused when another desk changed the reservation meanwhile, finding any
+// booking, and the editor's history tabs opened from the desk.
 
 #include "core/Clock.h"
 #include "core/tmStr.h"
@@ -17,6 +18,8 @@
 #include "widgets/ResourceManagerClasses.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QTreeWidget>
 #include <QTabWidget>
 #include <QTest>
 
@@ -76,6 +79,8 @@ private slots:
     void listsTodayWithCountsAndSums();
     void checkInAndOutWithTheQuestions();
     void stepRefusedWhenChangedElsewhere();
+    void findShowsBookingsAndEnterOpensOne();
+    void editorShowsHistoryAndGuestHistory();
 };
 
 void TestFrontDeskSection::listsTodayWithCountsAndSums()
@@ -167,6 +172,92 @@ void TestFrontDeskSection::stepRefusedWhenChangedElsewhere()
     QCOMPARE(StoredStatus(id), int(StatusCancel));
     // The lists were read anew: the cancelled stay is no arrival.
     QCOMPARE(Codes(*section, TFrontDeskSectionForm::Arrivals), QStringList());
+}
+
+void TestFrontDeskSection::findShowsBookingsAndEnterOpensOne()
+{
+    TSession session;
+    session.Book(QStringLiteral("ARR"), 0, 2, StatusConfirmed);
+    const QString far = session.Book(QStringLiteral("FAR"), 200, 3, StatusPending);
+    TReservation guest;
+    QVERIFY(FrameManager->GetReservation(guest, far));
+    guest.SetFirstName(QStringLiteral("Élodie"));
+    guest.SetPhone(QStringLiteral("+33 6 12 34 56"));
+    FrameManager->SaveReservation(guest);
+    TOpenSection<TFrontDeskSectionForm> section;
+    using L = TFrontDeskSectionForm;
+    auto* tabs = section->findChild<QTabWidget*>(QStringLiteral("pgcFrontDesk"));
+    auto* find = section->findChild<QLineEdit*>(QStringLiteral("edtFind"));
+    QVERIFY(find);
+
+    // Typed as a desk types it: another case, Enter to search.
+    section->StartFind();
+    QTest::keyClicks(find, QStringLiteral("ÉLO"));
+    QTest::keyClick(find, Qt::Key_Return);
+    QCOMPARE(Codes(*section, L::Found), QStringList{"FAR"});
+    QCOMPARE(tabs->currentIndex(), int(L::Found));
+    QCOMPARE(tabs->tabText(L::Found), QStringLiteral("Found (1)"));
+
+    // A new day keeps what was found.
+    Command(*section, "NextDayAction")->trigger();
+    QCOMPARE(Codes(*section, L::Found), QStringList{"FAR"});
+
+    section->Find(QStringLiteral("nobody"));
+    QCOMPARE(tabs->tabText(L::Found), QStringLiteral("Found (0)"));
+    QVERIFY(!Command(*section, "EditAction")->isEnabled());
+
+    // Enter on a found row opens its editor.
+    section->Find(QStringLiteral("6 1234"));
+    QCOMPARE(Codes(*section, L::Found), QStringList{"FAR"});
+    QString opened;
+    TModalDriver driver(QStringLiteral("ReservationEditForm"), [&](QDialog& editor) {
+        opened = editor.findChild<QLineEdit*>(QStringLiteral("edtCode"))->text();
+    });
+    QTest::keyClick(section->Grid(L::Found)->View(), Qt::Key_Return);
+    QVERIFY(driver.Ran());
+    QCOMPARE(opened, QStringLiteral("FAR"));
+}
+
+void TestFrontDeskSection::editorShowsHistoryAndGuestHistory()
+{
+    TSession session;
+    // The same guest (by phone) stayed twice before.
+    QStringList ids;
+    for (const auto& [code, from] : {std::pair{"OLD1", -60}, std::pair{"OLD2", -20}, std::pair{"NOW", 0}}) {
+        ids << session.Book(QLatin1String(code), from, 2, from < 0 ? StatusCheckOut : StatusConfirmed);
+        TReservation r;
+        QVERIFY(FrameManager->GetReservation(r, ids.last()));
+        r.SetPhone(QStringLiteral("555 0101"));
+        FrameManager->SaveReservation(r);
+    }
+    TReservation now;
+    QVERIFY(FrameManager->GetReservation(now, ids.last()));
+    now.SetLastName(QStringLiteral("Moreau"));
+    FrameManager->SaveReservation(now);
+
+    TOpenSection<TFrontDeskSectionForm> section;
+    QCOMPARE(Codes(*section, TFrontDeskSectionForm::Arrivals), QStringList{"NOW"});
+    QStringList tabTexts, newest, guestStays;
+    TModalDriver driver(QStringLiteral("ReservationEditForm"), [&](QDialog& editor) {
+        auto* tabs = editor.findChild<QTabWidget*>(QStringLiteral("pgcLines"));
+        for (int i = 0; i < tabs->count(); ++i)
+            tabTexts << tabs->tabText(i);
+        auto* history = editor.findChild<QTreeWidget*>(QStringLiteral("HistoryTree"));
+        QTreeWidgetItem* latest = history->topLevelItem(0);
+        newest << latest->text(3);
+        for (int i = 0; i < latest->childCount(); ++i)
+            newest << latest->child(i)->text(0);
+        auto* stays = editor.findChild<TDataGrid*>(QStringLiteral("GuestHistoryTable"));
+        for (int row = 0; row < stays->DataSource()->rowCount(); ++row)
+            guestStays << stays->DataSource()->CellValue(row, ColumnId(EDeskColumn::Code)).toString();
+    });
+    Command(*section, "EditAction")->trigger();
+    QVERIFY(driver.Ran());
+    // Created, the phone, the last name: three changes, the newest open.
+    QCOMPARE(tabTexts, (QStringList{"Rooms And Services", "History (3)", "Guest History (2)"}));
+    QCOMPARE(newest.value(0), QStringLiteral("Changed"));
+    QVERIFY2(newest.join(QLatin1Char('|')).contains(QStringLiteral("NOW → Moreau")), qPrintable(newest.join('|')));
+    QCOMPARE(guestStays, (QStringList{"OLD2", "OLD1"}));
 }
 
 QTEST_MAIN(TestFrontDeskSection)
