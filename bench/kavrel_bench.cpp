@@ -541,6 +541,35 @@ void TimeStatistics(const QString& hotel, const QString& engine, TFrameManager& 
     }
 }
 
+// The front desk's statements: the day's three lists, finding a booking by
+// part of a name, a code and phone digits (every reservation read), the
+// guest history of a stay and a month of the change log.
+void TimeFrontDesk(const QString& hotel, const QString& engine, TFrameManager& m, const QDate& today)
+{
+    TReservationList list;
+    Time(hotel, engine, QStringLiteral("Front desk: arrivals, departures, in house"), [&] {
+        for (auto which : {TFrameManager::EDeskList::Arrivals, TFrameManager::EDeskList::Departures,
+                           TFrameManager::EDeskList::InHouse})
+            m.GetDeskList(list, which, today);
+    });
+    for (const auto& [what, text] : {std::pair{"part of a name", "uest 4711"}, std::pair{"a code", "B0012345"},
+                                     std::pair{"phone digits", "55 501"}}) {
+        Time(hotel, engine, QStringLiteral("Find a booking by %1").arg(QLatin1String(what)),
+             [&] { m.FindReservations(list, QLatin1String(text)); })
+            .Rows = list.Count();
+    }
+    m.FindReservations(list, QStringLiteral("B0012345"));
+    if (list.Count() > 0) {
+        const TReservation stay = *list.Items(0);
+        Time(hotel, engine, QStringLiteral("Guest history of a stay"), [&] { m.GetGuestHistory(list, stay); })
+            .Rows = list.Count();
+    }
+    TReservationChangeList changes;
+    Time(hotel, engine, QStringLiteral("Change log of a month"),
+         [&] { m.GetChangeLog(changes, today.addMonths(-1), today); })
+        .Rows = changes.Count();
+}
+
 void RunSuite(const QString& hotel, const TConnectionSettings& settings, const QString& configFile)
 {
     const bool sqlite = settings.Engine == TConnectionSettings::EEngine::SQLite;
@@ -671,6 +700,7 @@ void RunSuite(const QString& hotel, const TConnectionSettings& settings, const Q
     }
 
     TimeStatistics(hotel, engine, m, dynamic_cast<TRawSqlite*>(raw.get()), today);
+    TimeFrontDesk(hotel, engine, m, today);
     TimeSaves(hotel, engine, m, raw.get(), sqlite);
     Time(hotel, engine, QStringLiteral("IncNameCount x100"), [&] {
         for (int i = 0; i < 100; ++i)

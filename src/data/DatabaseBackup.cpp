@@ -39,6 +39,15 @@ int VersionThatAdded(const QString& table)
     return table.compare(QLatin1String("ReservationChange"), Qt::CaseInsensitive) == 0 ? 2 : 1;
 }
 
+// Columns added to a table after version 1, by the version that added them.
+int VersionThatAdded(const QString& table, const QString& column)
+{
+    return table.compare(QLatin1String("Reservation"), Qt::CaseInsensitive) == 0
+                   && column.compare(QLatin1String("SearchKey"), Qt::CaseInsensitive) == 0
+               ? 3
+               : 1;
+}
+
 void SetWhy(QString* why, const QString& text)
 {
     if (why)
@@ -467,8 +476,13 @@ QString FirstDifference(const TSchema& file, const TSchema& expected, EPlainInde
         if (!file.Columns.contains(key))
             return QStringLiteral("table %1 is missing").arg(table);
         const QList<TColumn>& columns = file.Columns.value(key);
+        bool columnsOfLaterVersion = false; // an earlier version's table: its definition differs too
         for (const TColumn& column : expected.Columns.value(key)) {
             const TColumn* found = FindColumn(columns, column.Name);
+            if (!found && VersionThatAdded(table, column.Name) > std::max(file.Version, 1)) {
+                columnsOfLaterVersion = true;
+                continue;
+            }
             if (!found)
                 return QStringLiteral("table %1 lacks column %2").arg(table, column.Name);
             if (Comparable(found->Declaration) != Comparable(column.Declaration))
@@ -484,6 +498,8 @@ QString FirstDifference(const TSchema& file, const TSchema& expected, EPlainInde
             if (Folded(index.Table) != key || !counted(index))
                 continue;
             const TIndex* found = FindIndex(file.Indexes, index.Name);
+            if (!found && columnsOfLaterVersion)
+                continue; // the index of a column the upgrade adds
             if (!found)
                 return QStringLiteral("table %1 lacks %2").arg(table, Describe(index));
             if (found->Definition != index.Definition || found->Unique != index.Unique)
@@ -494,7 +510,7 @@ QString FirstDifference(const TSchema& file, const TSchema& expected, EPlainInde
                 return QStringLiteral("table %1 has %2, which this program does not make").arg(table, Describe(index));
         }
         // What the columns do not show: constraints, the kind of table.
-        if (file.TableDefinition.value(key) != expected.TableDefinition.value(key))
+        if (!columnsOfLaterVersion && file.TableDefinition.value(key) != expected.TableDefinition.value(key))
             return QStringLiteral("table %1 is defined otherwise").arg(table);
     }
     for (const QString& table : file.Tables) {
@@ -535,7 +551,7 @@ bool RunUpgrade(QSqlDatabase& db, const QStringList& statements, QString* why)
 // earlier builds, which covering indexes replaced. This brings them to
 // version 1: the old indexes go, the missing plain ones of version 1's tables
 // are made as the creation function makes them.
-static_assert(kSchemaVersion == 2, "a new schema version brings its own upgrade step");
+static_assert(kSchemaVersion == 3, "a new schema version brings its own upgrade step");
 const char* const kRetiredIndexes[] = {"IX_Reservation_CheckOutDate", "IX_RoomOccupation_BookTime"};
 
 bool UpgradeFromUnmarked(QSqlDatabase& db, const TSchema& file, const TSchema& expected, QString* why)
@@ -598,7 +614,22 @@ struct TUpgradeStep
     int From;
     bool (*Run)(QSqlDatabase& db, const TSchema& file, const TSchema& expected, QString* why);
 };
-const TUpgradeStep kUpgradeSteps[] = {{0, &UpgradeFromUnmarked}, {1, &UpgradeFromVersion1}};
+// Version 3 added the search key of the reservations, empty here: the
+// program fills it when it opens the database.
+bool UpgradeFromVersion2(QSqlDatabase& db, const TSchema& file, const TSchema&, QString* why)
+{
+    const std::unique_ptr<TSqlDialect> dialect = TSqlDialect::Create(TConnectionSettings::EEngine::SQLite);
+    QStringList statements;
+    const QList<TColumn> reservation = file.Columns.value(Folded(QStringLiteral("Reservation")));
+    if (std::none_of(reservation.begin(), reservation.end(),
+                     [](const TColumn& c) { return Folded(c.Name) == Folded(QStringLiteral("SearchKey")); }))
+        statements << SearchKeyStatements(*dialect);
+    statements << dialect->SchemaVersionStatement(3);
+    return RunUpgrade(db, statements, why);
+}
+
+const TUpgradeStep kUpgradeSteps[] = {
+    {0, &UpgradeFromUnmarked}, {1, &UpgradeFromVersion1}, {2, &UpgradeFromVersion2}};
 
 enum class ECheck
 {

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
@@ -103,7 +104,7 @@ QStringList SchemaStatements(const TSqlDialect& d)
                << QStringLiteral("Create Index IX_RoomOccupation_Night On RoomOccupation(BookTime, IsDelete, RoomID, "
                                  "ReservationID, GuestName)")
                << QStringLiteral("Create Index IX_RoomOccupation_ReservationID On RoomOccupation(ReservationID)");
-    statements << ChangeLogStatements(d);
+    statements << ChangeLogStatements(d) << SearchKeyStatements(d);
     for (const TIndexStatement& index : StatisticsIndexStatements())
         statements << index.Statement;
     return statements;
@@ -249,19 +250,43 @@ QStringList ChangeLogStatements(const TSqlDialect& dialect)
             QStringLiteral("Create Index IX_ReservationChange_ChangeTime On ReservationChange(ChangeTime)")};
 }
 
+QStringList SearchKeyStatements(const TSqlDialect& dialect)
+{
+    return {QStringLiteral("Alter Table Reservation Add Column SearchKey %1").arg(dialect.ColumnType(EKind::Text)),
+            // Read whole by a search with a leading wildcard: the index is
+            // the narrow copy of the table that such a scan reads.
+            QStringLiteral("Create Index IX_Reservation_SearchKey On Reservation(IsDelete, SearchKey, ID)")};
+}
+
 void UpgradeDatabase(TMainDataModule& dataModule)
 {
     const auto hasChangeLog = [&dataModule] {
         return dataModule.Database().tables().contains(QLatin1String(TReservationChange::TableName),
                                                        Qt::CaseInsensitive);
     };
-    if (hasChangeLog())
+    const auto hasSearchKey = [&dataModule] {
+        // The server keeps unquoted names in lower case, and so must they be asked for.
+        return dataModule.Database()
+            .record(QLatin1String(TReservation::TableName).toString().toLower())
+            .contains(QStringLiteral("SearchKey"));
+    };
+    if (hasChangeLog() && hasSearchKey())
         return;
     const TSqlDialect& dialect = dataModule.Dialect();
+    QString missing;
     try {
         TTransactionGuard transaction(dataModule);
-        for (const QString& statement : ChangeLogStatements(dialect))
-            dataModule.RunCommand(statement);
+        if (!hasChangeLog()) {
+            missing = QStringLiteral("the change log of the reservations (table %1)")
+                          .arg(QLatin1String(TReservationChange::TableName));
+            for (const QString& statement : ChangeLogStatements(dialect))
+                dataModule.RunCommand(statement);
+        }
+        if (!hasSearchKey()) {
+            missing = QStringLiteral("the search key of the reservations (column Reservation.SearchKey)");
+            for (const QString& statement : SearchKeyStatements(dialect))
+                dataModule.RunCommand(statement);
+        }
         // An unmarked file (version 0) stays unmarked: restore still has the
         // rest of its steps to take.
         if (const QString read = dialect.SchemaVersionQuery(); !read.isEmpty()) {
@@ -269,17 +294,16 @@ void UpgradeDatabase(TMainDataModule& dataModule)
             dataModule.RunSelect(query, read);
             const int version = query.next() ? query.value(0).toInt() : 0;
             query.finish();
-            if (version == kSchemaVersion - 1)
+            if (version >= 1 && version < kSchemaVersion)
                 dataModule.RunCommand(dialect.SchemaVersionStatement(kSchemaVersion));
         }
     } catch (const EDatabaseError& error) {
-        if (hasChangeLog())
-            return; // another desk made it meanwhile
-        throw EDatabaseError(
-            QStringLiteral("%1: the change log of the reservations (table %2) is missing and cannot be added; "
-                           "start the program once as the database's owner. %3")
-                .arg(dataModule.Settings().Describe(), QLatin1String(TReservationChange::TableName),
-                     error.Message().section(QLatin1Char('\n'), 0, 0).trimmed()));
+        if (hasChangeLog() && hasSearchKey())
+            return; // another desk made them meanwhile
+        throw EDatabaseError(QStringLiteral("%1: %2 is missing and cannot be added; "
+                                            "start the program once as the database's owner. %3")
+                                 .arg(dataModule.Settings().Describe(), missing,
+                                      error.Message().section(QLatin1Char('\n'), 0, 0).trimmed()));
     }
 }
 

@@ -19,7 +19,7 @@ inline const QString kSystemUserID = QStringLiteral("{0CB966CE-97FC-4E06-8E42-BC
 // was kept carry 0; a change of the schema raises it, and restore brings a
 // backup of an earlier version up to this one. Version 2 added the change
 // log of the reservations (table ReservationChange).
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 enum class ECreateContent
 {
@@ -38,9 +38,16 @@ void CreateDatabase(const TConnectionSettings& settings, ECreateContent content 
 // CreateDatabase makes them and as an earlier database gains them.
 QStringList ChangeLogStatements(const TSqlDialect& dialect);
 
+// The search key of the reservations (version 3): a column the data manager
+// keeps with every save of a reservation (ReservationSearchKey) and its index,
+// which finding a booking reads instead of the table. An earlier database
+// gains the column empty; FillMissingSearchKeys fills it at open.
+QStringList SearchKeyStatements(const TSqlDialect& dialect);
+
 // Brings a database of an earlier version up to this one where that only
-// adds: a database without the change log gets its table and indexes, in one
-// transaction (and the embedded file of version 1 the number 2). Several
+// adds: a database without the change log gets its table and indexes, one
+// without the search key its column and index, in one transaction (and a
+// marked embedded file the number of this version). Several
 // desks may start at once: the one that comes second finds the table made.
 // Throws EDatabaseError, naming the database and the engine's reason, when
 // the table is missing and cannot be made (a user without the right to

@@ -131,6 +131,11 @@ TFrameManager::TFrameManager(TMainDataModule& dataModule)
         throw EDatabaseError(kDatabaseError, error.Message());
     }
     AddMissingStatisticsIndexes(m_dataModule);
+    try {
+        FillMissingSearchKeys();
+    } catch (const EDatabaseError&) {
+        // A user who may not write: those stays are found by the desk that may.
+    }
 }
 
 TFrameManager::~TFrameManager()
@@ -817,6 +822,8 @@ void TFrameManager::SaveReservation(TReservation& reservation, const QString& ch
     TChangeDraft* draft = log.Draft();
     std::optional<TReservation> stored;
     SaveStampedRow(reservation, QStringLiteral("reservation"), draft ? &stored : nullptr);
+    ExecuteCommand(QStringLiteral("Update Reservation Set SearchKey = ? Where IsDelete = 0 And ID = ?"),
+                   {ReservationSearchKey(reservation), TextValue(reservation.ID())});
     if (draft) {
         draft->Name(reservation.ID(), reservation.Code());
         draft->Created = !stored.has_value();
@@ -1010,8 +1017,11 @@ void TFrameManager::GetDeskList(TReservationList& list, EDeskList which, const Q
         values = {DayStart(day), DayEnd(day), int(StatusCancel), int(StatusNoShow)};
         break;
     case EDeskList::InHouse:
-        where = QStringLiteral("CheckInDate <= ? And CheckOutDate >= ? And Status Not In (?, ?)");
-        values = {DayEnd(day), DayStart(day.addDays(1)), int(StatusCancel), int(StatusNoShow)};
+        // Every stay that ends later is a candidate: they are picked from the
+        // stay index alone, and only the few in the house read from the table.
+        where = QStringLiteral("ID In (Select ID From Reservation Where CheckOutDate >= ? And CheckInDate <= ? "
+                               "And IsDelete = 0 And Status Not In (?, ?))");
+        values = {DayStart(day.addDays(1)), DayEnd(day), int(StatusCancel), int(StatusNoShow)};
         break;
     }
     QSqlQuery query = OpenQuery(QStringLiteral("Select %1 From Reservation Where IsDelete = 0 And %2 Order By Code")
@@ -1073,31 +1083,51 @@ void TFrameManager::MarkNoShow(TReservation& reservation)
 
 void TFrameManager::FindReservations(TReservationList& list, const QString& text)
 {
-    const QString needle = text.trimmed();
-    if (needle.isEmpty()) {
+    const QStringList patterns = ReservationSearchPatterns(text);
+    if (patterns.isEmpty()) {
         list.Clear();
         return;
     }
-    const TSqlDialect& dialect = m_dataModule.Dialect();
-    const QString pattern = QLatin1Char('%') + needle + QLatin1Char('%');
-    QString digits = needle;
-    digits.remove(QLatin1Char(' '));
-    const QString phonePattern = QLatin1Char('%') + digits + QLatin1Char('%');
+    // The keys are read from their index alone (a scan of a narrow copy of
+    // the table), and only the reservations found from the table.
     QStringList terms;
     QVariantList values;
-    for (const char* column : {"Code", "FirstName", "LastName", "CompanyName", "Email"}) {
-        terms << dialect.TextLike(QLatin1String(column));
+    for (const QString& pattern : patterns) {
+        terms << QStringLiteral("SearchKey Like ? Escape '\\'");
         values << pattern;
     }
-    if (!digits.isEmpty()) {
-        terms << dialect.TextLike(QStringLiteral("Replace(Phone, ' ', '')"));
-        values << phonePattern;
-    }
     QSqlQuery query = OpenQuery(
-        QStringLiteral("Select %1 From Reservation Where IsDelete = 0 And (%2) Order By BookTime Desc, Code Desc")
-            .arg(ColumnsOf<TReservation>(dialect), terms.join(QStringLiteral(" Or "))),
+        QStringLiteral("Select %1 From Reservation Where IsDelete = 0 And ID In (Select ID From Reservation "
+                       "Where IsDelete = 0 And (%2)) Order By BookTime Desc, Code Desc")
+            .arg(ColumnsOf<TReservation>(m_dataModule.Dialect()), terms.join(QStringLiteral(" Or "))),
         values);
     FillList(list, query);
+}
+
+void TFrameManager::FillMissingSearchKeys()
+{
+    // Rows of an earlier version (or written by a desk of one) have none.
+    struct TKey
+    {
+        QString ID, Key;
+    };
+    std::vector<TKey> keys;
+    {
+        QSqlQuery query = OpenQuery(QStringLiteral("Select ID, Code, FirstName, LastName, CompanyName, Email, Phone "
+                                                   "From Reservation Where IsDelete = 0 And SearchKey Is Null"));
+        while (query.next()) {
+            keys.push_back({query.value(0).toString(),
+                            ReservationSearchKey(query.value(1).toString(), query.value(2).toString(),
+                                                 query.value(3).toString(), query.value(4).toString(),
+                                                 query.value(5).toString(), query.value(6).toString())});
+        }
+    }
+    if (keys.empty())
+        return;
+    TTransactionGuard transaction(m_dataModule);
+    for (const TKey& key : keys)
+        ExecuteCommand(QStringLiteral("Update Reservation Set SearchKey = ? Where IsDelete = 0 And ID = ?"),
+                       {key.Key, TextValue(key.ID)});
 }
 
 void TFrameManager::GetGuestHistory(TReservationList& list, const TReservation& reservation)

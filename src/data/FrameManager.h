@@ -164,15 +164,17 @@ public:
     void MarkNoShow(TReservation& reservation);
     // The reason the step to this status is not allowed now; empty when it is.
     static QString DeskStepRefusal(const TReservation& reservation, int toStatus, const QDate& today);
-    // Every live reservation, any dates, whose code, first or last name,
+    // Every live reservation, any dates, whose code, "first last" name,
     // company or email holds the text (every letter's case ignored), or whose
     // phone holds it with spaces ignored on both sides; newest booking first.
-    // An empty text finds nothing.
+    // An empty text finds nothing. Reads the search keys (ReservationSearchKey).
     void FindReservations(TReservationList& list, const QString& text);
     // The other stays of the reservation's guest that began before it: the
     // same email when it has one, else the same phone (spaces ignored), else
     // the same first and last name; latest first.
     void GetGuestHistory(TReservationList& list, const TReservation& reservation);
+    // Gives every live reservation without a search key its key (at open).
+    void FillMissingSearchKeys();
     // ---- End of the front desk.
 
     // Other desks on a shared server: every save or delete of a reservation

@@ -108,6 +108,43 @@ QString GuestNameOf(const TReservation& reservation)
     return parts.join(QLatin1Char(' '));
 }
 
+QString ReservationSearchKey(const QString& code, const QString& firstName, const QString& lastName,
+                             const QString& company, const QString& email, const QString& phone)
+{
+    QString name = firstName.trimmed() + QLatin1Char(' ') + lastName.trimmed();
+    QString digits = phone;
+    digits.remove(QLatin1Char(' '));
+    return QStringList{code.trimmed(), name.trimmed(), company.trimmed(), email.trimmed(), digits}
+        .join(QLatin1Char('|'))
+        .toCaseFolded();
+}
+
+QString ReservationSearchKey(const TReservation& reservation)
+{
+    return ReservationSearchKey(reservation.Code(), reservation.FirstName(), reservation.LastName(),
+                                reservation.CompanyName(), reservation.Email(), reservation.Phone());
+}
+
+QStringList ReservationSearchPatterns(const QString& text)
+{
+    const auto pattern = [](const QString& needle) {
+        QString escaped;
+        for (const QChar c : needle.toCaseFolded()) {
+            if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+                escaped += QLatin1Char('\\');
+            escaped += c;
+        }
+        return QLatin1Char('%') + escaped + QLatin1Char('%');
+    };
+    const QString needle = text.simplified();
+    if (needle.isEmpty())
+        return {};
+    QStringList patterns{pattern(needle)};
+    if (needle.contains(QLatin1Char(' ')))
+        patterns << pattern(QString(needle).remove(QLatin1Char(' ')));
+    return patterns;
+}
+
 TDeskDataSource::TDeskDataSource(TReservationList& list, QObject* parent)
     : TListDataSource(list, ColumnId(EDeskColumn::BookTime) + 1, parent)
 {

@@ -138,6 +138,17 @@ enum class EDeskColumn {
 // "First Last", either part left out when empty.
 QString GuestNameOf(const TReservation& reservation);
 
+// What finding a booking looks through, kept by the data manager with every
+// save: the code, "first last", the company, the email and the phone without
+// spaces, each case-folded, joined by "|".
+QString ReservationSearchKey(const QString& code, const QString& firstName, const QString& lastName,
+                             const QString& company, const QString& email, const QString& phone);
+QString ReservationSearchKey(const TReservation& reservation);
+// The Like patterns (escape character "\") of a text a desk looks for: the
+// text case-folded anywhere in the key, and, when it holds spaces, the same
+// without them (phone numbers are kept without). Empty for a blank text.
+QStringList ReservationSearchPatterns(const QString& text);
+
 class TDeskDataSource : public TListDataSource<TReservationList>
 {
 public:

@@ -109,6 +109,9 @@ QStringList TableRows(TMainDataModule& dataModule, const QString& table)
     while (query.next()) {
         QStringList values;
         for (int i = 0; i < query.record().count(); ++i) {
+            // Version 3's search key is made from the other columns: those must stay.
+            if (query.record().fieldName(i).compare(QLatin1String("SearchKey"), Qt::CaseInsensitive) == 0)
+                continue;
             const QVariant value = query.value(i);
             values << (value.metaType().id() == QMetaType::QDateTime
                            ? tmStr::DateTimeToStampText(value.toDateTime())
@@ -595,6 +598,11 @@ void TChangeLogTest::upgradeKeepsAVersion1DatabaseAndAddsTheLog()
         // Then: the next change of a reservation of the old version is logged.
         QCOMPARE(manager.Login(kSystemUserID, QString()), kSystemUserID);
         const QString id = QStringLiteral("{C5E0B156-ABA1-4A06-B7DE-CF2E889A663A}");
+        // The stays of the old version are found: their search keys were made.
+        TReservationList found;
+        manager.FindReservations(found, QStringLiteral("ines FISCHER"));
+        QCOMPARE(found.Count(), 1);
+        QCOMPARE(found.Items(0)->Code(), QStringLiteral("202611220005"));
         TReservation reservation;
         QVERIFY(manager.GetReservation(reservation, id));
         TReservationRoomGuestList lines;

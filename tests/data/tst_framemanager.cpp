@@ -126,7 +126,8 @@ void TFrameManagerTest::creationMakesTenTablesAndTheSystemUser()
     for (const char* table : {"SysUser", "Lookup", "RoomType", "Room", "Service", "Reservation",
                               "ReservationRoomGuest", "ReservationService", "RoomOccupation", "NameCount"})
         QVERIFY2(tables.contains(QLatin1String(table), Qt::CaseInsensitive), table);
-    QCOMPARE(db.OpenQueryRecord(QStringLiteral("Select * From Reservation")).count(), 44);
+    // The 44 stored fields and the search key the data manager keeps.
+    QCOMPARE(db.OpenQueryRecord(QStringLiteral("Select * From Reservation")).count(), 45);
 
     TSysUserList& users = db.Manager().Users();
     QCOMPARE(users.Count(), 1);

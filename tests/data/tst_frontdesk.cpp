@@ -61,6 +61,7 @@ private slots:
     void steps();
     void find_data();
     void find();
+    void find_followsEverySave();
     void guestHistory_data();
     void guestHistory();
 };
@@ -215,6 +216,9 @@ void TFrontDeskTest::find_data()
     QTest::newRow("phone without spaces") << "5551234567" << QStringList{"S2"};
     QTest::newRow("phone with other spaces") << "555 12 345" << QStringList{"S2"};
     QTest::newRow("phone part") << "98 76" << QStringList{"Z1"};
+    QTest::newRow("first and last name") << "anna SMITHS" << QStringList{"S2"};
+    QTest::newRow("a wildcard is a letter") << "50%" << QStringList();
+    QTest::newRow("an underscore is a letter") << "b_b" << QStringList();
     QTest::newRow("no such guest") << "Nobody" << QStringList();
     QTest::newRow("blank text") << "   " << QStringList();
 }
@@ -241,6 +245,30 @@ void TFrontDeskTest::find()
     TReservationList found;
     m.FindReservations(found, text);
     QCOMPARE(CodesOf(found), codes);
+}
+
+// The search key is the data manager's: a renamed guest is found by the new
+// name only, a check-in keeps the key, a deleted stay is not found.
+void TFrontDeskTest::find_followsEverySave()
+{
+    TTestDatabase db;
+    TFrameManager& m = db.Manager();
+    THotel hotel(m);
+    const TRoom a = hotel.Room(QStringLiteral("101"), hotel.RoomType(QStringLiteral("Standard"), 80));
+    TReservation r = BookGuest(hotel, "K1", a, ClockToday(), ClockToday().addDays(2), {"Olga", "López", "", "", ""});
+    TReservationList found;
+    r.SetLastName(QStringLiteral("Weiß"));
+    m.SaveReservation(r);
+    m.FindReservations(found, QStringLiteral("lópez"));
+    QCOMPARE(CodesOf(found), QStringList());
+    m.FindReservations(found, QStringLiteral("olga WEIß"));
+    QCOMPARE(CodesOf(found), QStringList{"K1"});
+    m.CheckInReservation(r);
+    m.FindReservations(found, QStringLiteral("weiß"));
+    QCOMPARE(CodesOf(found), QStringList{"K1"});
+    m.DeleteReservation(r.ID());
+    m.FindReservations(found, QStringLiteral("K1"));
+    QCOMPARE(CodesOf(found), QStringList());
 }
 
 void TFrontDeskTest::guestHistory_data()
