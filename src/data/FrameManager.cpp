@@ -1083,23 +1083,26 @@ void TFrameManager::MarkNoShow(TReservation& reservation)
 
 void TFrameManager::FindReservations(TReservationList& list, const QString& text)
 {
-    const QStringList patterns = ReservationSearchPatterns(text);
-    if (patterns.isEmpty()) {
+    const QStringList texts = ReservationSearchTexts(text);
+    if (texts.isEmpty()) {
         list.Clear();
         return;
     }
     // The keys are read from their index alone (a scan of a narrow copy of
-    // the table), and only the reservations found from the table.
+    // the table); only the reservations found are read from the table, by ID
+    // (the join's order is the embedded engine's for a cross join).
+    const TSqlDialect& dialect = m_dataModule.Dialect();
     QStringList terms;
     QVariantList values;
-    for (const QString& pattern : patterns) {
-        terms << QStringLiteral("SearchKey Like ? Escape '\\'");
-        values << pattern;
+    for (const QString& needle : texts) {
+        terms << dialect.TextContains(QStringLiteral("SearchKey"));
+        values << needle;
     }
     QSqlQuery query = OpenQuery(
-        QStringLiteral("Select %1 From Reservation Where IsDelete = 0 And ID In (Select ID From Reservation "
-                       "Where IsDelete = 0 And (%2)) Order By BookTime Desc, Code Desc")
-            .arg(ColumnsOf<TReservation>(m_dataModule.Dialect()), terms.join(QStringLiteral(" Or "))),
+        QStringLiteral("Select %1 From (Select ID As FoundID From Reservation Where IsDelete = 0 And (%2)) Found "
+                       "Cross Join Reservation Where Reservation.ID = Found.FoundID And Reservation.IsDelete = 0 "
+                       "Order By BookTime Desc, Code Desc")
+            .arg(ColumnsOf<TReservation>(dialect), terms.join(QStringLiteral(" Or "))),
         values);
     FillList(list, query);
 }

@@ -436,6 +436,11 @@ QString TPostgresDialect::TextEquals(const QString& column) const
     return kFold.arg(column) + QStringLiteral(" = ") + kFold.arg(QStringLiteral("Cast(? As Text)"));
 }
 
+QString TPostgresDialect::TextContains(const QString& column) const
+{
+    return QStringLiteral("strpos(%1, Cast(? As Text)) > 0").arg(column);
+}
+
 QString TPostgresDialect::TextLike(const QString& column) const
 {
     // No escape character: only % and _ are special, as in the embedded engine.

@@ -16,6 +16,7 @@ public:
     QVariant DateTimeValue(const QDateTime& moment) const override;
     QString DateTimeText(const QString& column) const override;
     QString TextEquals(const QString& column) const override;
+    QString TextContains(const QString& column) const override;
     QString TextLike(const QString& column) const override;
     QString TextOrder(const QString& column) const override;
     QString DayDifference(const QString& from, const QString& to) const override;

@@ -58,6 +58,9 @@ public:
     // act as wildcards of Like; no other character is special.
     virtual QString TextEquals(const QString& column) const = 0;
     virtual QString TextLike(const QString& column) const = 0;
+    // Whether a text column holds the bound text, exactly as it stands (no
+    // wildcards, every letter's case counted).
+    virtual QString TextContains(const QString& column) const = 0;
 
     // An Order By term that sorts text case-insensitively.
     virtual QString TextOrder(const QString& column) const = 0;

@@ -330,6 +330,11 @@ QString TSqliteDialect::TextEquals(const QString& column) const
     return QStringLiteral("kavrel_fold(%1) = kavrel_fold(?)").arg(column);
 }
 
+QString TSqliteDialect::TextContains(const QString& column) const
+{
+    return QStringLiteral("instr(%1, ?) > 0").arg(column);
+}
+
 QString TSqliteDialect::TextLike(const QString& column) const
 {
     return QStringLiteral("kavrel_fold(%1) Like kavrel_fold(?)").arg(column);

@@ -125,24 +125,15 @@ QString ReservationSearchKey(const TReservation& reservation)
                                 reservation.CompanyName(), reservation.Email(), reservation.Phone());
 }
 
-QStringList ReservationSearchPatterns(const QString& text)
+QStringList ReservationSearchTexts(const QString& text)
 {
-    const auto pattern = [](const QString& needle) {
-        QString escaped;
-        for (const QChar c : needle.toCaseFolded()) {
-            if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-                escaped += QLatin1Char('\\');
-            escaped += c;
-        }
-        return QLatin1Char('%') + escaped + QLatin1Char('%');
-    };
-    const QString needle = text.simplified();
+    const QString needle = text.simplified().toCaseFolded();
     if (needle.isEmpty())
         return {};
-    QStringList patterns{pattern(needle)};
+    QStringList texts{needle};
     if (needle.contains(QLatin1Char(' ')))
-        patterns << pattern(QString(needle).remove(QLatin1Char(' ')));
-    return patterns;
+        texts << QString(needle).remove(QLatin1Char(' '));
+    return texts;
 }
 
 TDeskDataSource::TDeskDataSource(TReservationList& list, QObject* parent)

@@ -144,10 +144,10 @@ QString GuestNameOf(const TReservation& reservation);
 QString ReservationSearchKey(const QString& code, const QString& firstName, const QString& lastName,
                              const QString& company, const QString& email, const QString& phone);
 QString ReservationSearchKey(const TReservation& reservation);
-// The Like patterns (escape character "\") of a text a desk looks for: the
-// text case-folded anywhere in the key, and, when it holds spaces, the same
-// without them (phone numbers are kept without). Empty for a blank text.
-QStringList ReservationSearchPatterns(const QString& text);
+// What a key must hold to match a text a desk looks for: the text
+// case-folded, and, when it holds spaces, the same without them (phone
+// numbers are kept without). Empty for a blank text.
+QStringList ReservationSearchTexts(const QString& text);
 
 class TDeskDataSource : public TListDataSource<TReservationList>
 {
