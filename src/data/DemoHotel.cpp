@@ -117,9 +117,11 @@ void AddDemoHotel(TFrameManager& manager)
         int status;
         if (i % 8 == 7)
             status = StatusCancel;
-        else if (checkOut <= today)
+        // The desk's morning: today's arrivals are still to come and today's
+        // departures still in the house.
+        else if (checkOut < today)
             status = i % 5 == 0 ? StatusNoShow : StatusCheckOut;
-        else if (checkIn <= today)
+        else if (checkIn < today)
             status = StatusCheckIn;
         else
             status = i % 3 == 0 ? StatusPending : StatusConfirmed;

@@ -73,8 +73,11 @@ TFrontDeskSectionForm::TFrontDeskSectionForm()
     CheckOutAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     PriorDayAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
     NextDayAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
-    for (QAction* action : {CheckInAction, CheckOutAction, PriorDayAction, NextDayAction})
+    // The keys work wherever the focus is inside the section.
+    for (QAction* action : {CheckInAction, CheckOutAction, PriorDayAction, NextDayAction}) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    }
     PriorDayAction->setEnabled(true);
     NextDayAction->setEnabled(true);
     FindAction->setEnabled(true);

@@ -124,7 +124,10 @@ void TestFrontDeskSection::checkInAndOutWithTheQuestions()
     QVERIFY(!Command(*section, "CheckOutAction")->isEnabled()); // not on an arrival
     {
         TMessageRecorder recorder(false); // "No": nothing changes
-        Command(*section, "CheckInAction")->trigger();
+        section->window()->activateWindow(); // shortcuts serve the active window
+        QVERIFY(QTest::qWaitForWindowActive(section->window()));
+        section->Grid(L::Arrivals)->View()->setFocus();
+        QTest::keyClick(section->Grid(L::Arrivals)->View(), Qt::Key_I, Qt::ControlModifier);
         QCOMPARE(recorder.Messages.size(), 1);
         QCOMPARE(StoredStatus(arrival), int(StatusConfirmed));
     }
