@@ -169,8 +169,11 @@ private slots:
     void columns_reusedAndHidden_data();
     void columns_reusedAndHidden();
     void toBeforeFrom_showsRoomColumnOnly();
+    void markedBooking_nightsAndRoomsLeftOut_data();
+    void markedBooking_nightsAndRoomsLeftOut();
     void newReservation_leavesOutOccupiedRooms_data();
     void newReservation_leavesOutOccupiedRooms();
+    void newReservation_roomColumnAloneBooksNothing();
     void chart_showsGuestOfEachNight();
     void newReservation_savedShowsInChartAtOnce();
     void newReservation_asksAboutSetUpWithoutRooms_data();
@@ -230,6 +233,90 @@ void TestRoomSearch::toBeforeFrom_showsRoomColumnOnly()
     QCOMPARE(section->Grid()->RecordCount(), 0);
 }
 
+// Rows from pictures of their nights: one text per room, "." a free night,
+// any other letter a guest's night.
+void FillChartRows(TRoomSearchList& rows, const QStringList& pictures)
+{
+    int number = 101;
+    for (const QString& picture : pictures) {
+        auto row = std::make_unique<TRoomSearch>();
+        row->SetID(QString::number(number));
+        row->SetName(QString::number(number++));
+        for (QChar night : picture)
+            row->GuestNames() << (night == QLatin1Char('.') ? QString() : QString(night));
+        rows.Add(std::move(row));
+    }
+}
+
+void TestRoomSearch::markedBooking_nightsAndRoomsLeftOut_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QStringList>("pictures");
+    QTest::addColumn<QList<int>>("records");
+    QTest::addColumn<QList<int>>("columns"); // 0 the room column, k day k - 1
+    QTest::addColumn<QDate>("checkIn");
+    QTest::addColumn<QDate>("checkOut");
+    QTest::addColumn<QList<int>>("booked");
+    QTest::addColumn<QStringList>("leftOut");
+
+    const QDate dec14(2026, 12, 14);
+    const QStringList free = {"......", "......", "......"};
+    QTest::newRow("one cell is one night")
+        << dec14 << free << QList<int>{0} << QList<int>{3} << QDate(2026, 12, 16) << QDate(2026, 12, 17)
+        << QList<int>{0} << QStringList();
+    QTest::newRow("three cells are three nights")
+        << dec14 << free << QList<int>{0} << QList<int>{3, 4, 5} << QDate(2026, 12, 16) << QDate(2026, 12, 19)
+        << QList<int>{0} << QStringList();
+    QTest::newRow("across a month end")
+        << QDate(2026, 11, 29) << free << QList<int>{1, 0} << QList<int>{2, 3, 4} << QDate(2026, 11, 30)
+        << QDate(2026, 12, 3) << QList<int>{1, 0} << QStringList();
+    QTest::newRow("across the year end")
+        << QDate(2026, 12, 30) << free << QList<int>{0} << QList<int>{1, 2, 3} << QDate(2026, 12, 30)
+        << QDate(2027, 1, 2) << QList<int>{0} << QStringList();
+    QTest::newRow("block with a taken night leaves that room out")
+        << QDate(2026, 12, 19) << QStringList{"......", "..A...", "......"} << QList<int>{0, 1, 2}
+        << QList<int>{1, 2, 3, 4} << QDate(2026, 12, 19) << QDate(2026, 12, 23) << QList<int>{0, 2}
+        << QStringList{"Room 102 is taken on 2026-12-21 and was left out"};
+    QTest::newRow("a night between two marked ones counts")
+        << QDate(2026, 12, 19) << QStringList{"..A...", "......"} << QList<int>{0, 1} << QList<int>{1, 5}
+        << QDate(2026, 12, 19) << QDate(2026, 12, 24) << QList<int>{1}
+        << QStringList{"Room 101 is taken on 2026-12-21 and was left out"};
+    QTest::newRow("the night of the check-out day is not booked")
+        << dec14 << QStringList{"...A.."} << QList<int>{0} << QList<int>{1, 2, 3} << dec14
+        << QDate(2026, 12, 17) << QList<int>{0} << QStringList();
+    QTest::newRow("every room taken")
+        << dec14 << QStringList{"A.....", "B....."} << QList<int>{0, 1} << QList<int>{1} << dec14
+        << QDate(2026, 12, 15) << QList<int>{}
+        << QStringList{"Room 101 is taken on 2026-12-14 and was left out",
+                       "Room 102 is taken on 2026-12-14 and was left out"};
+    QTest::newRow("the room column alone marks no night")
+        << dec14 << free << QList<int>{0, 1} << QList<int>{0} << QDate() << QDate() << QList<int>{}
+        << QStringList();
+    QTest::newRow("the room column beside nights adds none")
+        << dec14 << free << QList<int>{0} << QList<int>{0, 2} << QDate(2026, 12, 15) << QDate(2026, 12, 16)
+        << QList<int>{0} << QStringList();
+}
+
+void TestRoomSearch::markedBooking_nightsAndRoomsLeftOut()
+{
+    QFETCH(QDate, start);
+    QFETCH(QStringList, pictures);
+    QFETCH(QList<int>, records);
+    QFETCH(QList<int>, columns);
+    QFETCH(QDate, checkIn);
+    QFETCH(QDate, checkOut);
+    QFETCH(QList<int>, booked);
+    QFETCH(QStringList, leftOut);
+    TRoomSearchList rows;
+    FillChartRows(rows, pictures);
+
+    const TMarkedBooking booking = MarkedBooking(rows, start, records, columns);
+    QCOMPARE(booking.CheckIn, checkIn);
+    QCOMPARE(booking.CheckOut, checkOut);
+    QCOMPARE(booking.RecordIndexes, booked);
+    QCOMPARE(booking.LeftOut, leftOut);
+}
+
 void TestRoomSearch::newReservation_leavesOutOccupiedRooms_data()
 {
     QTest::addColumn<int>("lastRow");
@@ -238,12 +325,16 @@ void TestRoomSearch::newReservation_leavesOutOccupiedRooms_data()
     QTest::addColumn<QStringList>("rooms");
     QTest::addColumn<int>("checkIn");
     QTest::addColumn<int>("checkOut");
+    QTest::addColumn<QStringList>("told");
 
     // Day 1 is today; 102 is held tomorrow (day 2).
-    QTest::newRow("one free cell: same day in and out") << 0 << 3 << 3 << QStringList{"101"} << 2 << 2;
-    QTest::newRow("block over the occupied night") << 2 << 1 << 3 << QStringList{"101", "103"} << 0 << 2;
+    const QString taken =
+        QStringLiteral("Room 102 is taken on %1 and was left out").arg(tmStr::DateToSqlText(Today().addDays(1)));
+    QTest::newRow("one free cell: one night") << 0 << 3 << 3 << QStringList{"101"} << 2 << 3 << QStringList();
+    QTest::newRow("block over the occupied night")
+        << 2 << 1 << 3 << QStringList{"101", "103"} << 0 << 3 << QStringList{taken};
     QTest::newRow("block before the occupied night")
-        << 2 << 1 << 1 << QStringList{"101", "102", "103"} << 0 << 0;
+        << 2 << 1 << 1 << QStringList{"101", "102", "103"} << 0 << 1 << QStringList();
 }
 
 void TestRoomSearch::newReservation_leavesOutOccupiedRooms()
@@ -254,16 +345,32 @@ void TestRoomSearch::newReservation_leavesOutOccupiedRooms()
     QFETCH(QStringList, rooms);
     QFETCH(int, checkIn);
     QFETCH(int, checkOut);
+    QFETCH(QStringList, told);
     TSession session;
     session.BookSecondRoomTomorrow();
     auto section = session.Open();
     SelectBlock(*section->Grid(), 0, lastRow, firstDay, lastDay);
 
+    TMessageRecorder messages;
     const TOpened opened = NewReservation(*section);
     QVERIFY(opened.Ran);
+    QCOMPARE(messages.Texts(EMessageKind::Information), told);
     QCOMPARE(opened.Rooms, rooms);
     QCOMPARE(opened.CheckIn, tmStr::DateToSqlText(Today().addDays(checkIn)));
     QCOMPARE(opened.CheckOut, tmStr::DateToSqlText(Today().addDays(checkOut)));
+}
+
+// Room names alone mark no night: nothing opens, the user is told why.
+void TestRoomSearch::newReservation_roomColumnAloneBooksNothing()
+{
+    TSession session;
+    auto section = session.Open();
+    SelectBlock(*section->Grid(), 0, 1, 0, 0);
+    TMessageRecorder messages;
+    const TOpened opened = NewReservation(*section);
+    QVERIFY(!opened.Ran);
+    QCOMPARE(messages.Texts(EMessageKind::Information).size(), 1);
+    QVERIFY(messages.Texts(EMessageKind::Information).first().contains(QStringLiteral("mark the nights")));
 }
 
 void TestRoomSearch::chart_showsGuestOfEachNight()
@@ -282,7 +389,7 @@ void TestRoomSearch::newReservation_savedShowsInChartAtOnce()
 {
     TSession session;
     auto section = session.Open();
-    SelectBlock(*section->Grid(), 2, 2, 2, 4); // room 103, tomorrow to the day after next
+    SelectBlock(*section->Grid(), 2, 2, 2, 4); // room 103, three nights from tomorrow
     TModalDriver editor(QStringLiteral("ReservationEditForm"), [](QDialog& dialog) {
         dialog.findChild<QAbstractButton*>(QStringLiteral("btnOK"))->click();
     });
@@ -290,8 +397,9 @@ void TestRoomSearch::newReservation_savedShowsInChartAtOnce()
     QVERIFY(editor.Ran());
     const QAbstractItemModel* model = section->Grid()->View()->model();
     const QStringList nights = {model->index(2, 1).data().toString(), model->index(2, 2).data().toString(),
-                                model->index(2, 3).data().toString(), model->index(2, 4).data().toString()};
-    QCOMPARE(nights, QStringList({QString(), "No Name", "No Name", QString()}));
+                                model->index(2, 3).data().toString(), model->index(2, 4).data().toString(),
+                                model->index(2, 5).data().toString()};
+    QCOMPARE(nights, QStringList({QString(), "No Name", "No Name", "No Name", QString()}));
 }
 
 // The refresh after another desk's change reads the period on show (not dates
