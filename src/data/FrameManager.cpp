@@ -1285,6 +1285,7 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
     {
         QString ID;
         int Status = NoReservationStatus;
+        QString Booker; // shown for a room line left as "No Name"
     };
     // A night to write: entry Day of its room's row.
     struct TNight
@@ -1340,11 +1341,13 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
     stays.reserve(static_cast<qsizetype>(rows.size()) * (days + 2) / 3);
     {
         const std::unique_ptr<TRowReader> read =
-            m_dataModule.OpenRows(QStringLiteral("Select ID, Status From Reservation Where IsDelete = 0 "
-                                                 "And CheckInDate <= ? And CheckOutDate > ?"),
+            m_dataModule.OpenRows(QStringLiteral("Select ID, Status, FirstName, LastName From Reservation "
+                                                 "Where IsDelete = 0 And CheckInDate <= ? And CheckOutDate > ?"),
                                   {DayEnd(lastDay), DayStart(firstDay)});
-        while (read->Next())
-            stays.insert(TIdKey(keys.Keep(read->Utf8(0))), TStay{read->Text(0), read->Int(1, "Status")});
+        while (read->Next()) {
+            const QString booker = (read->Text(2) + QLatin1Char(' ') + read->Text(3)).trimmed();
+            stays.insert(TIdKey(keys.Keep(read->Utf8(0))), TStay{read->Text(0), read->Int(1, "Status"), booker});
+        }
     }
     // From here on nothing is added: the stays stay where they are.
 
@@ -1405,7 +1408,8 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
         if (!sameStay || std::string_view(row.LastGuestBytes) != std::string_view(guest.data(), guest.size())) {
             row.LastGuestBytes.assign(guest.data(), static_cast<size_t>(guest.size()));
             const QString text = nights->Text(2);
-            texts.push_back(text.isNull() ? QStringLiteral("") : text);
+            const bool unnamed = text == QLatin1String("No Name") && !row.LastStay->Booker.isEmpty();
+            texts.push_back(unnamed ? row.LastStay->Booker : text.isNull() ? QStringLiteral("") : text);
             row.LastGuest = &texts.back();
         }
         row.Nights[row.Count++] = {row.LastGuest, &row.LastStay->ID, row.LastStay->Status, k};

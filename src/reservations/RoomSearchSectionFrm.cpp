@@ -48,7 +48,7 @@ const QString kDayWidthName = QStringLiteral("colDay");
 // Compact rows, from the font so that they fit its text at any scaling.
 int CompactRowHeight(const QWidget& widget)
 {
-    return std::max(20, widget.fontMetrics().height() + 8);
+    return std::max(18, widget.fontMetrics().height() + 6);
 }
 
 QString Money(double amount)
@@ -139,14 +139,17 @@ TRoomSearchSectionForm::TRoomSearchSectionForm()
     auto* data = new QWidget;
     auto* dataLayout = new QVBoxLayout(data);
     dataLayout->addWidget(GridTable, 1);
-    auto* legendRow = new QHBoxLayout;
-    legendRow->addWidget(ChartLegend, 1);
+    // The key to the colours and the zoom share the button row: every pixel
+    // of height goes to the rooms.
+    QHBoxLayout* bar = NewButtonBar({btnReservation}, ExportImage);
     auto* zoomLabel = new QLabel(tr("Zoom"));
     zoomLabel->setBuddy(sldZoom);
-    legendRow->addWidget(zoomLabel);
-    legendRow->addWidget(sldZoom);
-    dataLayout->addLayout(legendRow);
-    dataLayout->addLayout(NewButtonBar({btnReservation}, ExportImage));
+    bar->insertSpacing(1, 12);
+    bar->insertWidget(2, ChartLegend);
+    bar->insertWidget(4, zoomLabel);
+    bar->insertWidget(5, sldZoom);
+    bar->insertSpacing(6, 8);
+    dataLayout->addLayout(bar);
     MainGrid->addTab(data, QString());
 
     auto* layout = new QHBoxLayout(this);

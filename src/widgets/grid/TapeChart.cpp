@@ -121,16 +121,23 @@ public:
             if (selected)
                 fill = GridColor::Selection();
             painter->fillRect(r, fill);
-            if (date == ClockToday()) {
-                painter->fillRect(QRect(r.left(), r.top(), 2, r.height()), TodayLine());
-            }
             const TTapeChart::TStay stay = m_chart.StayAt(record, day);
+            // Grid lines under the bars; none inside a stay, so a bar reads
+            // as one piece.
+            painter->setPen(m_grid.GridLineColor());
+            painter->drawLine(r.bottomLeft(), r.bottomRight());
+            if (!stay.IsValid() || day == stay.Last)
+                painter->drawLine(r.topRight(), r.bottomRight());
+            if (date == ClockToday())
+                painter->fillRect(QRect(r.left(), r.top(), 2, r.height()), TodayLine());
             if (stay.IsValid())
                 PaintBarSlice(painter, option, room, stay, selected);
         }
-        painter->setPen(m_grid.GridLineColor());
-        painter->drawLine(r.bottomLeft(), r.bottomRight());
-        painter->drawLine(r.topRight(), r.bottomRight());
+        if (day < 0) {
+            painter->setPen(m_grid.GridLineColor());
+            painter->drawLine(r.bottomLeft(), r.bottomRight());
+            painter->drawLine(r.topRight(), r.bottomRight());
+        }
         if (option.state.testFlag(QStyle::State_HasFocus)) {
             QPen pen(QColor(0x40, 0x40, 0xA0), 1, Qt::DotLine);
             painter->setPen(pen);
@@ -197,7 +204,7 @@ private:
         const QRect cell = option.rect;
         const auto [left, right] = m_chart.BarSpan(stay);
         const QRect barRect(QPoint(left, cell.top() + 2), QPoint(right, cell.bottom() - 3));
-        painter->setClipRect(cell.adjusted(0, 0, -1, 0));
+        painter->setClipRect(cell);
         const int status = StatusOf(room, stay.First);
         QColor fill = GridColor::StatusFill(status);
         if (!fill.isValid())
@@ -280,6 +287,9 @@ TTapeChart::TTapeChart(TDataGrid& grid, const TRoomSearchList& rows)
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { KeepCurrentClearOfFrozenView(current); });
     m_ghost = new TDragGhost(view->viewport());
+    grid.SetHeaderPainter([this](QPainter* painter, const QRect& rect, int columnId) {
+        return PaintDayHeader(painter, rect, columnId);
+    });
     HideDayColumnsOfFrozenView();
     PlaceFrozenView();
 }
@@ -309,6 +319,47 @@ void TTapeChart::HideDayColumnsOfFrozenView()
         header->setSectionHidden(section, section != room);
     m_frozen->header()->setFixedHeight(m_grid.View()->header()->height());
     PlaceFrozenView();
+}
+
+// A day's header: its number and month above, its weekday below, shortened
+// as the zoom narrows the column; weekends and today tinted as in the rows.
+bool TTapeChart::PaintDayHeader(QPainter* painter, const QRect& rect, int columnId) const
+{
+    const int day = DayOfColumn(columnId);
+    if (day < 0 || !m_startDate.isValid())
+        return false;
+    const QDate date = m_startDate.addDays(day);
+    const bool today = date == ClockToday();
+    QColor fill = m_grid.View()->header()->palette().color(QPalette::Button);
+    if (today)
+        fill = TodayTint();
+    else if (date.dayOfWeek() >= 6)
+        fill = WeekendTint();
+    painter->fillRect(rect, fill);
+    painter->setPen(m_grid.View()->header()->palette().color(QPalette::Mid));
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    if (today)
+        painter->fillRect(QRect(rect.left(), rect.top(), 2, rect.height()), TodayLine());
+    QFont font = m_grid.View()->header()->font();
+    font.setBold(today);
+    painter->setFont(font);
+    painter->setPen(m_grid.View()->header()->palette().color(QPalette::ButtonText));
+    const QFontMetrics metrics(font);
+    const int width = rect.width() - 4;
+    const bool monthShown = day == 0 || date.day() == 1;
+    QString top = QString::number(date.day());
+    const QString withMonth = top + QLatin1Char(' ') + date.toString(QStringLiteral("MMM"));
+    if (monthShown && metrics.horizontalAdvance(withMonth) <= width)
+        top = withMonth;
+    QString weekday = date.toString(QStringLiteral("ddd"));
+    if (metrics.horizontalAdvance(weekday) > width)
+        weekday = weekday.left(1);
+    const QRect upper(rect.left() + 2, rect.top() + 1, width, rect.height() / 2);
+    const QRect lower(rect.left() + 2, rect.top() + rect.height() / 2 - 1, width, rect.height() / 2);
+    painter->drawText(upper, Qt::AlignCenter, top);
+    painter->drawText(lower, Qt::AlignCenter, weekday);
+    return true;
 }
 
 int TTapeChart::FrozenWidth() const

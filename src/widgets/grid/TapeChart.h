@@ -13,6 +13,7 @@
 #include <vector>
 
 class QModelIndex;
+class QPainter;
 class QTreeView;
 class TDataGrid;
 class TTapeChartDelegate;
@@ -101,6 +102,7 @@ private:
     int DayAt(int x) const; // may lie outside the range
     int DayX(int day) const; // viewport x of the left edge of a day, outside the range too
     int FrozenWidth() const;
+    bool PaintDayHeader(QPainter* painter, const QRect& rect, int columnId) const;
     void PlaceFrozenView();
     void HideDayColumnsOfFrozenView();
     void KeepCurrentClearOfFrozenView(const QModelIndex& current);
