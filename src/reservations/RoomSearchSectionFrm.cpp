@@ -14,7 +14,6 @@
 #include "widgets/DialogUtils.h"
 #include "widgets/FormUtils.h"
 #include "widgets/grid/DataGrid.h"
-#include "widgets/grid/GridColor.h"
 #include "widgets/grid/GridRoles.h"
 #include "widgets/ListGridOps.h"
 #include "widgets/PeriodPane.h"
@@ -114,9 +113,6 @@ TRoomSearchSectionForm::TRoomSearchSectionForm()
     sldZoom->setMaximumWidth(160);
     connect(sldZoom, &QSlider::valueChanged, this, &TRoomSearchSectionForm::SetDayWidth);
     ChartLegend->setObjectName(QStringLiteral("ChartLegend"));
-    GridTable->SetCustomDrawCell([this](int recordIndex, int columnId, QStyleOptionViewItem& option) {
-        DrawCell(recordIndex, columnId, option);
-    });
     connect(GridTable->View(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         OpenReservationAt(index.data(GridRoles::RecordIndexRole).toInt(), index.column());
     });
@@ -366,25 +362,6 @@ int TRoomSearchSectionForm::NightOf(const TRoomSearch& room, int columnId) const
     return inRange ? night : -1;
 }
 
-// Booked nights take their reservation's status colour, so a stay reads as
-// one block; a selected cell keeps the selection colour so the block being
-// chosen stays visible.
-void TRoomSearchSectionForm::DrawCell(int recordIndex, int columnId, QStyleOptionViewItem& option) const
-{
-    const int day = DayOfColumn(columnId);
-    const bool today = day >= 0 && m_startDate.addDays(day) == ClockToday();
-    option.font.setBold(columnId == ColumnId(ERoomSearchColumn::Room) || today);
-    const TRoomSearch* room =
-        recordIndex >= 0 && recordIndex < m_rows.Count() ? m_rows.Items(recordIndex) : nullptr;
-    const int night = room ? NightOf(*room, columnId) : -1;
-    if (night < 0 || option.state.testFlag(QStyle::State_Selected))
-        return;
-    const QColor fill = GridColor::StatusFill(room->Statuses().at(night));
-    if (!fill.isValid())
-        return;
-    option.backgroundBrush = fill;
-    option.palette.setColor(QPalette::Text, GridColor::StatusText());
-}
 
 // A booked cell opens its reservation the way the reservations section's
 // Edit does; a free cell or the room column does nothing.
@@ -442,7 +419,8 @@ QString TRoomSearchSectionForm::StayCard(const TTapeChart::TStay& stay)
     QStringList card;
     card << guest;
     card << tr("Code: %1").arg(reservation.Code());
-    card << tr("Dates: %1, %n night(s)", nullptr, nights).arg(StayDatesText(checkIn, checkOut));
+    card << tr("Dates: %1, %2").arg(StayDatesText(checkIn, checkOut),
+                                    nights == 1 ? tr("1 night") : tr("%1 nights").arg(nights));
     card << tr("Rooms: %1").arg(rooms.join(QStringLiteral(", ")));
     card << tr("Adults: %1, children: %2").arg(reservation.AdultNum()).arg(reservation.ChildNum());
     card << tr("Status: %1").arg(ReservationStatusText(reservation.Status()));

@@ -14,7 +14,6 @@ class QAction;
 class QLabel;
 class QPushButton;
 class QSlider;
-class QStyleOptionViewItem;
 class QTabWidget;
 class QToolButton;
 class TDataGrid;
@@ -39,9 +38,9 @@ TMarkedBooking MarkedBooking(const TRoomSearchList& rows, const QDate& startDate
 
 // The occupancy chart: one row per room, one column per day from today, the
 // guest holding the room that night in each cell. A block of free cells
-// starts a new reservation with those rooms and days; a booked cell is
-// coloured by its reservation's status and opens that reservation on a
-// double click.
+// starts a new reservation with those rooms and days; each stay is a bar
+// coloured by its reservation's status that opens the reservation on a double
+// click and moves or stretches when dragged.
 class TRoomSearchSectionForm : public TSectionBaseForm, public TSetUpListeners
 {
     Q_OBJECT
@@ -77,7 +76,6 @@ private:
     void EnsureDayColumns(int count);
     bool AskForSetUpFirst(); // true when the user went to add a room or room type instead
     void ReservationActionExecute();
-    void DrawCell(int recordIndex, int columnId, QStyleOptionViewItem& option) const;
     // The night of a chart cell as an index into the row's per-night lists;
     // -1 for the room column or a day beyond the row's range.
     int NightOf(const TRoomSearch& room, int columnId) const;

@@ -3,13 +3,18 @@
 
 #include "core/Clock.h"
 #include "core/tmStr.h"
+#include "data/DatabaseCreator.h"
 #include "data/FrameManager.h"
 #include "DialogDriver.h"
 #include "HotelFixture.h"
 #include "ListenerLog.h"
 #include "OpenSection.h"
 #include "ProgramSession.h"
+#include "records/ReservationChangeDSClasses.h"
 #include "records/ReservationDSClasses.h"
+#include "records/ReservationRoomGuestDSClasses.h"
+#include "records/ReservationServiceDSClasses.h"
+#include "records/ReservationTotals.h"
 #include "records/RoomDSClasses.h"
 #include "records/RoomTypeDSClasses.h"
 #include "reservations/ReservationEditFrm.h"
@@ -24,10 +29,19 @@
 #include "widgets/DialogUtils.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/grid/GridColor.h"
+#include "widgets/grid/TapeChart.h"
 #include "widgets/ResourceManagerClasses.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QSlider>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -134,14 +148,6 @@ TOpened NewReservation(TRoomSearchSectionForm& section)
     return opened;
 }
 
-// What the chart's cell-drawing hook makes of a cell, unselected.
-QStyleOptionViewItem DrawnCell(TDataGrid& grid, int row, int columnId)
-{
-    QStyleOptionViewItem option;
-    option.state = QStyle::State_Enabled;
-    grid.CustomDrawCell()(row, columnId, option);
-    return option;
-}
 
 // The events a real double click delivers: press, release, double click,
 // release. (QTest::mouseDClick leaves out the first release, which keeps a
@@ -187,6 +193,20 @@ private slots:
     void changesElsewhere_otherDesksBookingsShowWithinTwoSeconds();
     void keyboard_shiftArrowsExtendBlock_data();
     void keyboard_shiftArrowsExtendBlock();
+    void preset_searchesAtOnce();
+    void refresh_keepsFocusedRoomAndScrollPlace();
+    void frozenRoomColumn_inSightAfterScrollingToLastDay();
+    void compactRows_twentyRoomsAtScreenHeight768();
+    void zoom_widthOfDaysKeptForNextRun();
+    void bars_oneGapBetweenBackToBackStays();
+    void hoverCard_tellsTheStay();
+    void move_acceptedOrRefused_data();
+    void move_acceptedOrRefused();
+    void move_undoRestoresExactlyOnce();
+    void move_undoRefusedAfterChangeElsewhere();
+    void move_byDraggingAskedFirst();
+    void move_byKeyboardCommand();
+    void screenshot_chartWithBarsLegendAndToday();
 };
 
 void TestRoomSearch::dayCaption_dateAndWeekday()
@@ -532,25 +552,19 @@ void TestRoomSearch::drawing_colorsBookedNightsByStatus()
     TSession session;
     session.BookSecondRoomTomorrow(status);
     auto section = session.Open();
-    TDataGrid& grid = *section->Grid();
-
-    const QStyleOptionViewItem booked = DrawnCell(grid, 1, 2); // 102, tomorrow
-    QCOMPARE(booked.backgroundBrush.color(), GridColor::StatusFill(status));
-    QCOMPARE(booked.palette.color(QPalette::Text), GridColor::StatusText());
-    QVERIFY(!booked.font.bold());
-    for (const auto& [row, column] : {std::pair{1, 1}, std::pair{0, 2}, std::pair{1, 3}}) {
-        const QStyleOptionViewItem free = DrawnCell(grid, row, column);
-        QCOMPARE(free.backgroundBrush.style(), Qt::NoBrush);
+    QTreeView* view = section->Grid()->View();
+    const QRect bar = section->Chart()->BarRect(section->Chart()->StayAt(1, 1)); // 102, tomorrow
+    const QPoint inBar(bar.right() - 4, bar.center().y());
+    const QColor fill = GridColor::StatusFill(status);
+    QCOMPARE(QColor(view->viewport()->grab().toImage().pixel(inBar)), fill);
+    // Free nights around it are not painted as booked.
+    for (const auto& [row, day] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 2}}) {
+        const QPoint free = view->visualRect(view->model()->index(row, DayColumnId(day))).center();
+        QVERIFY(QColor(view->viewport()->grab().toImage().pixel(free)) != fill);
     }
-    // The room and today's columns stay bold.
-    QVERIFY(DrawnCell(grid, 1, 0).font.bold());
-    QVERIFY(DrawnCell(grid, 1, 1).font.bold());
-
-    // A selected booked night leaves the selection colour showing.
-    QStyleOptionViewItem selected;
-    selected.state = QStyle::State_Enabled | QStyle::State_Selected;
-    grid.CustomDrawCell()(1, 2, selected);
-    QCOMPARE(selected.backgroundBrush.style(), Qt::NoBrush);
+    // A selected booked night shows the selection over its bar.
+    view->selectionModel()->select(view->model()->index(1, DayColumnId(1)), QItemSelectionModel::ClearAndSelect);
+    QVERIFY(QColor(view->viewport()->grab().toImage().pixel(inBar)) != fill);
 }
 
 void TestRoomSearch::doubleClick_opensBookedReservation_data()
@@ -630,6 +644,477 @@ void TestRoomSearch::keyboard_shiftArrowsExtendBlock()
     std::sort(selectedRows.begin(), selectedRows.end());
     QCOMPARE(selectedRows, rows);
     QCOMPARE(grid.SelectedColumnIds(), days);
+}
+
+namespace {
+
+// A room's nights as the chart shows them, day 0 (today) first: "." free,
+// otherwise the guest's first letter.
+QString Picture(const TRoomSearchSectionForm& section, int record, int days = 7)
+{
+    const QAbstractItemModel* model = section.Grid()->View()->model();
+    QString picture;
+    for (int day = 0; day < days; ++day) {
+        const QString guest = model->index(record, DayColumnId(day)).data().toString();
+        picture += guest.isEmpty() ? QLatin1Char('.') : guest.at(0);
+    }
+    return picture;
+}
+
+// Olga López in 101 for the nights of day 2 and 3, Bob in 103 on day 3, and
+// a cancelled stay in 102 on day 2 and 3, which holds no room.
+struct TMoveScene
+{
+    explicit TMoveScene(TSession& session)
+    {
+        Olga = session.Hotel.Book({session.Rooms[0]}, Today().addDays(2), Today().addDays(4), StatusConfirmed,
+                                  QStringLiteral("Olga López"));
+        session.Hotel.Book({session.Rooms[2]}, Today().addDays(3), Today().addDays(4), StatusConfirmed,
+                           QStringLiteral("Bob"));
+        session.Hotel.Book({session.Rooms[1]}, Today().addDays(2), Today().addDays(4), StatusCancel,
+                           QStringLiteral("Cid"));
+    }
+    TReservation Olga;
+};
+
+TTapeChart::TDrop Drop(TRoomSearchSectionForm& section, int record, int day, int toRecord, int first, int last)
+{
+    TTapeChart::TDrop drop;
+    drop.From = section.Chart()->StayAt(record, day);
+    drop.ToRecord = toRecord;
+    drop.First = first;
+    drop.Last = last;
+    return drop;
+}
+
+QString Stay(int firstDay, int checkOutDay)
+{
+    return StayDatesText(Today().addDays(firstDay), Today().addDays(checkOutDay));
+}
+
+// Delivers a mouse event with the left button held as a real drag does.
+void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons)
+{
+    const QPointF local(at);
+    QMouseEvent event(type, local, widget->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+void TestRoomSearch::preset_searchesAtOnce()
+{
+    TSession session;
+    auto section = session.Open();
+    auto* period = section->findChild<QComboBox*>(QStringLiteral("cbbBookTime"));
+    QCOMPARE(period->currentIndex(), 2); // "In 7 days"
+    // Given the period chosen from the keyboard, when nothing else is done,
+    // then the chart already shows the month.
+    period->setFocus();
+    QTest::keyClick(period, Qt::Key_Down); // "In 1 month"
+    const int days = static_cast<int>(Today().daysTo(Today().addMonths(1)));
+    QCOMPARE(VisibleCaptions(*section->Grid()).size(), 1 + days);
+    QTest::keyClick(period, Qt::Key_Up);
+    QCOMPARE(VisibleCaptions(*section->Grid()).size(), 1 + 7);
+}
+
+void TestRoomSearch::refresh_keepsFocusedRoomAndScrollPlace()
+{
+    TSession session;
+    auto section = session.Open();
+    SetRange(*section, 90);
+    TDataGrid& grid = *section->Grid();
+    QTreeView* view = grid.View();
+    view->setCurrentIndex(view->model()->index(2, DayColumnId(40)));
+    const int across = view->horizontalScrollBar()->value();
+    QVERIFY(across > 0);
+
+    session.BookSecondRoomTomorrow();
+    section->findChild<QAction*>(QStringLiteral("SearchAction"))->trigger();
+    QCOMPARE(grid.FocusedRecordIndex(), 2);
+    QCOMPARE(view->currentIndex().column(), DayColumnId(40));
+    QCOMPARE(view->horizontalScrollBar()->value(), across);
+    QCOMPARE(view->model()->index(1, DayColumnId(1)).data().toString(), QStringLiteral("Ann"));
+}
+
+void TestRoomSearch::frozenRoomColumn_inSightAfterScrollingToLastDay()
+{
+    TSession session;
+    auto section = session.Open();
+    SetRange(*section, 365);
+    QTreeView* view = section->Grid()->View();
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QVERIFY(view->columnViewportPosition(0) < -1000); // the grid's own room column is far away
+
+    QTreeView* frozen = section->Chart()->FrozenView();
+    QVERIFY(frozen->isVisible());
+    QCOMPARE(frozen->objectName(), QStringLiteral("FrozenRoomColumn"));
+    QCOMPARE(frozen->geometry().left(), view->frameWidth());
+    QCOMPARE(frozen->width(), view->header()->sectionSize(0));
+    QCOMPARE(frozen->header()->height(), view->header()->height()); // its header beside the days'
+    const QRect lastRoom = frozen->visualRect(frozen->model()->index(2, 0));
+    QVERIFY(frozen->viewport()->rect().contains(lastRoom));
+    QCOMPARE(frozen->model()->index(2, 0).data().toString(), QStringLiteral("103"));
+    // The last day is in sight right of it.
+    const QRect lastDay = view->visualRect(view->model()->index(0, DayColumnId(365)));
+    QVERIFY(lastDay.left() >= frozen->width());
+    QVERIFY(lastDay.right() <= view->viewport()->width());
+
+    // Rooms scrolled down move in both.
+    for (int i = 0; i < 40; ++i)
+        session.Hotel.Room(QStringLiteral("9%1").arg(i, 2, 10, QLatin1Char('0')), session.Hotel.RoomType("Twin", 50));
+    section->RefreshSection();
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    QCOMPARE(frozen->verticalScrollBar()->value(), view->verticalScrollBar()->value());
+}
+
+void TestRoomSearch::compactRows_twentyRoomsAtScreenHeight768()
+{
+    TSession session;
+    auto form = std::make_unique<TMainForm>(ProgramSections(), session.ConfigFile());
+    form->Open();
+    form->setWindowState(Qt::WindowNoState);
+    form->resize(1366, 768); // the window of a 768 px high screen
+    auto* chart = dynamic_cast<TRoomSearchSectionForm*>(form->SectionOnShow());
+    QVERIFY(chart);
+    QTreeView* view = chart->Grid()->View();
+    QTRY_COMPARE(form->height(), 768);
+    QVERIFY2(view->viewport()->height() / chart->Grid()->RowHeight() >= 20,
+             qPrintable(QStringLiteral("%1 px for rows of %2")
+                            .arg(view->viewport()->height())
+                            .arg(chart->Grid()->RowHeight())));
+    QVERIFY(chart->Grid()->RowHeight() >= chart->fontMetrics().height()); // text still fits
+    TMessageRecorder yes(true);
+    form.reset();
+}
+
+void TestRoomSearch::zoom_widthOfDaysKeptForNextRun()
+{
+    TSession session;
+    {
+        auto section = session.Open();
+        auto* zoom = section->findChild<QSlider*>(QStringLiteral("sldZoom"));
+        QCOMPARE(zoom->value(), TTapeChart::DefaultDayWidth);
+        QTreeView* view = section->Grid()->View();
+        // Ctrl + wheel widens the days.
+        const QPoint at = view->visualRect(view->model()->index(0, DayColumnId(2))).center();
+        QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+        QVERIFY(section->DayWidth() > TTapeChart::DefaultDayWidth);
+        QCOMPARE(zoom->value(), section->DayWidth());
+        zoom->setValue(30);
+        QCOMPARE(view->header()->sectionSize(DayColumnId(6)), 30);
+    }
+    ConfigManager = std::make_unique<TConfigManager>(session.ConfigFile()); // the next run
+    auto again = session.Open();
+    QCOMPARE(again->DayWidth(), 30);
+    QCOMPARE(again->Grid()->View()->header()->sectionSize(DayColumnId(0)), 30);
+}
+
+// Two stays back to back in one room: two bars, the check-out morning of the
+// first showing the background between them.
+void TestRoomSearch::bars_oneGapBetweenBackToBackStays()
+{
+    TSession session;
+    session.Hotel.Book({session.Rooms[0]}, Today().addDays(1), Today().addDays(3), StatusConfirmed, "Ann");
+    session.Hotel.Book({session.Rooms[0]}, Today().addDays(3), Today().addDays(5), StatusPending, "Ann");
+    auto section = session.Open();
+    TTapeChart& chart = *section->Chart();
+    const TTapeChart::TStay first = chart.StayAt(0, 2);
+    const TTapeChart::TStay second = chart.StayAt(0, 3);
+    QCOMPARE(std::pair(first.First, first.Last), std::pair(1, 2));
+    QCOMPARE(std::pair(second.First, second.Last), std::pair(3, 4));
+
+    QTreeView* view = section->Grid()->View();
+    const QImage image = view->viewport()->grab().toImage();
+    const QRect a = chart.BarRect(first);
+    const QRect b = chart.BarRect(second);
+    QVERIFY(b.left() - a.right() >= 4);
+    const int y = a.center().y();
+    const auto colour = [&image, y](int x) { return QColor(image.pixel(x, y)); };
+    QCOMPARE(colour(a.right() - 6), GridColor::StatusFill(StatusConfirmed));
+    QCOMPARE(colour(b.left() + 6 + 40), GridColor::StatusFill(StatusPending)); // past the name
+    // The check-out morning: background after the first bar and before the next.
+    QCOMPARE(colour(a.right() + 1), GridColor::EvenRow());
+    QCOMPARE(colour(b.left() - 1), GridColor::EvenRow());
+}
+
+void TestRoomSearch::hoverCard_tellsTheStay()
+{
+    TSession session;
+    TReservation reservation;
+    reservation.SetCode(QStringLiteral("R7"));
+    reservation.SetStatus(StatusConfirmed);
+    reservation.SetCheckInDate(tmStr::DateToSqlText(Today().addDays(1)));
+    reservation.SetCheckOutDate(tmStr::DateToSqlText(Today().addDays(4)));
+    reservation.SetFirstName(QStringLiteral("Olga"));
+    reservation.SetLastName(QStringLiteral("López"));
+    reservation.SetPhone(QStringLiteral("+34 600 100 200"));
+    reservation.SetAdultNum(2);
+    reservation.SetChildNum(1);
+    reservation.SetFinalTotal(360);
+    reservation.SetPaid(100);
+    reservation.SetBalance(260);
+    session.Hotel.Save(reservation, {session.Rooms[0], session.Rooms[2]}, QStringLiteral("No Name"));
+    auto section = session.Open();
+
+    // The room lines left as "No Name" show the booker.
+    QCOMPARE(Picture(*section, 0), QStringLiteral(".OOO..."));
+    const QString card = section->StayCard(section->Chart()->StayAt(0, 2));
+    const QStringList expected = {
+        QStringLiteral("Olga López"),
+        QStringLiteral("Code: R7"),
+        QStringLiteral("Dates: %1, 3 nights").arg(Stay(1, 4)),
+        QStringLiteral("Rooms: 101, 103"),
+        QStringLiteral("Adults: 2, children: 1"),
+        QStringLiteral("Status: Confirmed"),
+        QStringLiteral("Total: %1").arg(ResourceManager->FormatCurrency(360)),
+        QStringLiteral("Paid: %1").arg(ResourceManager->FormatCurrency(100)),
+        QStringLiteral("Balance: %1").arg(ResourceManager->FormatCurrency(260)),
+        QStringLiteral("Phone: +34 600 100 200")};
+    QCOMPARE(card.split(QLatin1Char('\n')), expected);
+
+    // Hovering the bar shows it; a free night shows nothing.
+    QTreeView* view = section->Grid()->View();
+    const QPoint onBar = view->visualRect(view->model()->index(0, DayColumnId(2))).center();
+    QHelpEvent hover(QEvent::ToolTip, onBar, view->viewport()->mapToGlobal(onBar));
+    QApplication::sendEvent(view->viewport(), &hover);
+    QTRY_COMPARE(QToolTip::text(), card);
+    const QPoint free = view->visualRect(view->model()->index(1, DayColumnId(2))).center();
+    QHelpEvent away(QEvent::ToolTip, free, view->viewport()->mapToGlobal(free));
+    QApplication::sendEvent(view->viewport(), &away);
+    QTRY_VERIFY(QToolTip::text().isEmpty());
+}
+
+void TestRoomSearch::move_acceptedOrRefused_data()
+{
+    QTest::addColumn<int>("toRecord");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QStringList>("pictures"); // 101, 102, 103 afterwards
+
+    const QStringList unchanged = {"..OO...", ".......", "...B..."};
+    QTest::newRow("to a free room; a cancelled stay there does not block")
+        << 1 << 2 << 3 << QStringLiteral("Move Olga López from 101 to 102, %1?").arg(Stay(2, 4)) << QString()
+        << QStringList{".......", "..OO...", "...B..."};
+    QTest::newRow("later in the same room")
+        << 0 << 4 << 5 << QStringLiteral("Move Olga López in 101 to %1?").arg(Stay(4, 6)) << QString()
+        << QStringList{"....OO.", ".......", "...B..."};
+    QTest::newRow("stretched by a night")
+        << 0 << 2 << 4 << QStringLiteral("Change the stay of Olga López in 101 to %1?").arg(Stay(2, 5))
+        << QString() << QStringList{"..OOO..", ".......", "...B..."};
+    QTest::newRow("shortened to one night")
+        << 0 << 2 << 2 << QStringLiteral("Change the stay of Olga López in 101 to %1?").arg(Stay(2, 3))
+        << QString() << QStringList{"..O....", ".......", "...B..."};
+    QTest::newRow("onto another stay")
+        << 2 << 2 << 3 << QStringLiteral("Move Olga López from 101 to 103, %1?").arg(Stay(2, 4))
+        << QStringLiteral("Room 103 is already booked for the night of %1.")
+               .arg(tmStr::DateToSqlText(Today().addDays(3)))
+        << unchanged;
+    QTest::newRow("into the past")
+        << 0 << -1 << 0 << QStringLiteral("Move Olga López in 101 to %1?").arg(Stay(-1, 1))
+        << QStringLiteral("The night of %1 is past: a stay is not moved onto it.")
+               .arg(tmStr::DateToSqlText(Today().addDays(-1)))
+        << unchanged;
+}
+
+void TestRoomSearch::move_acceptedOrRefused()
+{
+    QFETCH(int, toRecord);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QString, question);
+    QFETCH(QString, refusal);
+    QFETCH(QStringList, pictures);
+    TSession session;
+    const TMoveScene scene(session);
+    auto section = session.Open();
+    QCOMPARE(Picture(*section, 0), QStringLiteral("..OO..."));
+
+    TMessageRecorder yes(true);
+    const bool moved = section->MoveStayTo(Drop(*section, 0, 2, toRecord, first, last));
+    QCOMPARE(moved, refusal.isEmpty());
+    QCOMPARE(yes.Texts(EMessageKind::Question), QStringList{question});
+    QCOMPARE(yes.Texts(EMessageKind::Information), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    QCOMPARE((QStringList{Picture(*section, 0), Picture(*section, 1), Picture(*section, 2)}), pictures);
+
+    TReservation stored;
+    QVERIFY(FrameManager->GetReservation(stored, scene.Olga.ID()));
+    if (!moved) {
+        QCOMPARE(stored.UpdateTime(), scene.Olga.UpdateTime()); // nothing written
+        return;
+    }
+    QCOMPARE(stored.CheckInDate(), tmStr::DateToSqlText(Today().addDays(first)));
+    QCOMPARE(stored.CheckOutDate(), tmStr::DateToSqlText(Today().addDays(last + 1)));
+    QCOMPARE(stored.DayNum(), last - first + 1);
+    QCOMPARE(stored.RoomTotal(), 40.0 * (last - first + 1)); // the line's rate of 40 a night
+    TReservationChangeList changes;
+    FrameManager->GetReservationChanges(changes, stored.ID());
+    QCOMPARE(changes.Items(0)->Kind(), ReservationChangeKind::Moved);
+}
+
+void TestRoomSearch::move_undoRestoresExactlyOnce()
+{
+    TSession session;
+    const TMoveScene scene(session);
+    auto section = session.Open();
+    // The stay as the editor saves it, its nights and money worked out.
+    TReservation before;
+    QVERIFY(FrameManager->GetReservation(before, scene.Olga.ID()));
+    TReservationRoomGuestList linesBefore;
+    FrameManager->GetReservationRoomGuests(linesBefore, before.ID());
+    TReservationServiceList services;
+    before.SetPaid(30);
+    ComputeSubtotal(before, 2, linesBefore, services);
+    ComputeBalance(before);
+    FrameManager->SaveReservationWithLines(before, linesBefore, services);
+    QVERIFY(FrameManager->GetReservation(before, scene.Olga.ID()));
+    QCOMPARE(before.Balance(), 50.0);
+
+    TMessageRecorder yes(true);
+    QVERIFY(section->MoveStayTo(Drop(*section, 0, 2, 1, 3, 5))); // to 102, a day later, a night longer
+    QCOMPARE(Picture(*section, 1), QStringLiteral("...OOO."));
+    section->Grid()->View()->setFocus();
+    section->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(section->window()));
+    QTest::keyClick(section->Grid()->View(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Picture(*section, 0), QStringLiteral("..OO..."));
+    QCOMPARE(Picture(*section, 1), QStringLiteral("......."));
+
+    TReservation after;
+    QVERIFY(FrameManager->GetReservation(after, scene.Olga.ID()));
+    for (const auto& [field, was, is] :
+         {std::tuple{"check-in", before.CheckInDate(), after.CheckInDate()},
+          std::tuple{"check-out", before.CheckOutDate(), after.CheckOutDate()},
+          std::tuple{"nights", QString::number(before.DayNum()), QString::number(after.DayNum())},
+          std::tuple{"room total", QString::number(before.RoomTotal()), QString::number(after.RoomTotal())},
+          std::tuple{"paid", QString::number(before.Paid()), QString::number(after.Paid())},
+          std::tuple{"balance", QString::number(before.Balance()), QString::number(after.Balance())}})
+        QVERIFY2(was == is, field);
+    TReservationRoomGuestList linesAfter;
+    FrameManager->GetReservationRoomGuests(linesAfter, after.ID());
+    QCOMPARE(linesAfter.Count(), 1);
+    QCOMPARE(linesAfter.Items(0)->RoomID(), linesBefore.Items(0)->RoomID());
+    QCOMPARE(linesAfter.Items(0)->Rate(), linesBefore.Items(0)->Rate());
+    QCOMPARE(linesAfter.Items(0)->GuestName(), linesBefore.Items(0)->GuestName());
+
+    // Once only.
+    QVERIFY(!section->CanUndoMove());
+    QVERIFY(!section->UndoLastMove());
+    QCOMPARE(Picture(*section, 0), QStringLiteral("..OO..."));
+}
+
+void TestRoomSearch::move_undoRefusedAfterChangeElsewhere()
+{
+    TSession session;
+    const TMoveScene scene(session);
+    auto section = session.Open();
+    TMessageRecorder yes(true);
+    QVERIFY(section->MoveStayTo(Drop(*section, 0, 2, 1, 2, 3)));
+    TReservation moved;
+    QVERIFY(FrameManager->GetReservation(moved, scene.Olga.ID()));
+    moved.SetPaid(50);
+    ComputeBalance(moved);
+    FrameManager->SaveReservation(moved);
+
+    QVERIFY(!section->UndoLastMove());
+    QCOMPARE(yes.Texts(EMessageKind::Information),
+             QStringList{"The reservation was changed since the move, so the move is not undone."});
+    QCOMPARE(Picture(*section, 1), QStringLiteral("..OO..."));
+}
+
+// A bar dragged one room down: the question names the change; No leaves it.
+void TestRoomSearch::move_byDraggingAskedFirst()
+{
+    TSession session;
+    const TMoveScene scene(session);
+    auto section = session.Open();
+    QTreeView* view = section->Grid()->View();
+    QWidget* viewport = view->viewport();
+    const QPoint press = view->visualRect(view->model()->index(0, DayColumnId(2))).center();
+    const QPoint release = view->visualRect(view->model()->index(1, DayColumnId(3))).center();
+
+    TMessageRecorder no(false);
+    SendMouse(viewport, QEvent::MouseButtonPress, press, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseMove, (press + release) / 2, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseMove, release, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseButtonRelease, release, Qt::NoButton);
+    QCOMPARE(no.Texts(EMessageKind::Question),
+             QStringList{QStringLiteral("Move Olga López from 101 to 102, %1?").arg(Stay(3, 5))});
+    QCOMPARE(Picture(*section, 0), QStringLiteral("..OO..."));
+
+    // The right end dragged a night further stretches the stay.
+    const QRect bar = section->Chart()->BarRect(section->Chart()->StayAt(0, 2));
+    const QPoint end(bar.right() - 1, bar.center().y());
+    const QPoint further = end + QPoint(section->DayWidth(), 0);
+    TMessageRecorder yes(true);
+    SendMouse(viewport, QEvent::MouseButtonPress, end, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseMove, further, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseButtonRelease, further, Qt::NoButton);
+    QCOMPARE(yes.Texts(EMessageKind::Question),
+             QStringList{QStringLiteral("Change the stay of Olga López in 101 to %1?").arg(Stay(2, 5))});
+    QCOMPARE(Picture(*section, 0), QStringLiteral("..OOO.."));
+}
+
+void TestRoomSearch::move_byKeyboardCommand()
+{
+    TSession session;
+    const TMoveScene scene(session);
+    auto section = session.Open();
+    QTreeView* view = section->Grid()->View();
+    view->setCurrentIndex(view->model()->index(0, DayColumnId(3)));
+
+    TModalDriver dialog(QStringLiteral("StayMoveForm"), [](QDialog& form) {
+        form.findChild<QComboBox*>(QStringLiteral("cbbRoom"))->setCurrentIndex(1);
+        form.findChild<TDateEdit*>(QStringLiteral("edtCheckOutDate"))->setDate(Today().addDays(5));
+        form.findChild<QAbstractButton*>(QStringLiteral("btnOK"))->click();
+    });
+    TMessageRecorder yes(true);
+    section->findChild<QAction*>(QStringLiteral("MoveStayAction"))->trigger();
+    QVERIFY(dialog.Ran());
+    QCOMPARE(yes.Texts(EMessageKind::Question),
+             QStringList{QStringLiteral("Move Olga López from 101 to 102, %1?").arg(Stay(2, 5))});
+    QCOMPARE(Picture(*section, 1), QStringLiteral("..OOO.."));
+
+    // No stay focused: the user is told to choose one.
+    view->setCurrentIndex(view->model()->index(1, DayColumnId(0)));
+    section->findChild<QAction*>(QStringLiteral("ChangeDatesAction"))->trigger();
+    QCOMPARE(yes.Texts(EMessageKind::Information), QStringList{"Please choose a stay on the chart first."});
+}
+
+// A picture of the chart for the eye, written where KAVREL_SHOT_DIR says
+// (the temporary folder otherwise); not compared with anything.
+void TestRoomSearch::screenshot_chartWithBarsLegendAndToday()
+{
+    TProgramSession session;
+    AddDemoHotel(*FrameManager);
+    auto form = std::make_unique<TMainForm>(ProgramSections(), session.ConfigFile());
+    form->Open();
+    form->setWindowState(Qt::WindowNoState);
+    form->resize(1366, 768);
+    QTRY_COMPARE(form->width(), 1366);
+    auto* chart = dynamic_cast<TRoomSearchSectionForm*>(form->SectionOnShow());
+    QVERIFY(chart);
+    auto* period = chart->findChild<QComboBox*>(QStringLiteral("cbbBookTime"));
+    period->setFocus();
+    QTest::keyClick(period, Qt::Key_Down); // a month
+    int bars = 0;
+    for (int record = 0; record < chart->Grid()->RecordCount(); ++record)
+        for (int day = 0; day < 30; ++day)
+            bars += chart->Chart()->StayAt(record, day).First == day ? 1 : 0;
+    QVERIFY(bars > 3);
+    QVERIFY(chart->findChild<QWidget*>(QStringLiteral("ChartLegend"))->isVisible());
+
+    const QString folder = qEnvironmentVariableIsSet("KAVREL_SHOT_DIR") ? qEnvironmentVariable("KAVREL_SHOT_DIR")
+                                                                        : QDir::tempPath();
+    const QString file = folder + QStringLiteral("/chart-offscreen.png");
+    QVERIFY(form->grab().save(file));
+    QVERIFY(QImage(file).width() >= 1300);
+    TMessageRecorder yes(true);
+    form.reset();
 }
 
 QTEST_MAIN(TestRoomSearch)
