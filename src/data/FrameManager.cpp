@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QSqlRecord>
 #include <QSysInfo>
 #include <algorithm>
@@ -1285,7 +1286,6 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
     {
         QString ID;
         int Status = NoReservationStatus;
-        QString Booker; // shown for a room line left as "No Name"
     };
     // A night to write: entry Day of its room's row.
     struct TNight
@@ -1341,13 +1341,11 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
     stays.reserve(static_cast<qsizetype>(rows.size()) * (days + 2) / 3);
     {
         const std::unique_ptr<TRowReader> read =
-            m_dataModule.OpenRows(QStringLiteral("Select ID, Status, FirstName, LastName From Reservation "
-                                                 "Where IsDelete = 0 And CheckInDate <= ? And CheckOutDate > ?"),
+            m_dataModule.OpenRows(QStringLiteral("Select ID, Status From Reservation Where IsDelete = 0 "
+                                                 "And CheckInDate <= ? And CheckOutDate > ?"),
                                   {DayEnd(lastDay), DayStart(firstDay)});
-        while (read->Next()) {
-            const QString booker = (read->Text(2) + QLatin1Char(' ') + read->Text(3)).trimmed();
-            stays.insert(TIdKey(keys.Keep(read->Utf8(0))), TStay{read->Text(0), read->Int(1, "Status"), booker});
-        }
+        while (read->Next())
+            stays.insert(TIdKey(keys.Keep(read->Utf8(0))), TStay{read->Text(0), read->Int(1, "Status")});
     }
     // From here on nothing is added: the stays stay where they are.
 
@@ -1359,6 +1357,9 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
     for (size_t r = 0; r < rows.size(); ++r)
         rows[r].Nights = gathered.get() + r * perRoom;
     std::deque<QString> texts; // guests' names and the IDs of nights without a stay
+    // Guests' names left as "No Name", by stay: they show the booker instead,
+    // read afterwards for these stays alone.
+    std::vector<std::pair<const TStay*, QString*>> unnamed;
 
     // The whole range in one statement; night k goes to entry k. The engine
     // hands over each night's day number: cheaper than a date-time (the
@@ -1408,11 +1409,45 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
         if (!sameStay || std::string_view(row.LastGuestBytes) != std::string_view(guest.data(), guest.size())) {
             row.LastGuestBytes.assign(guest.data(), static_cast<size_t>(guest.size()));
             const QString text = nights->Text(2);
-            const bool unnamed = text == QLatin1String("No Name") && !row.LastStay->Booker.isEmpty();
-            texts.push_back(unnamed ? row.LastStay->Booker : text.isNull() ? QStringLiteral("") : text);
+            texts.push_back(text.isNull() ? QStringLiteral("") : text);
             row.LastGuest = &texts.back();
+            if (text == QLatin1String("No Name"))
+                unnamed.emplace_back(row.LastStay, &texts.back());
         }
         row.Nights[row.Count++] = {row.LastGuest, &row.LastStay->ID, row.LastStay->Status, k};
+    }
+
+    if (!unnamed.empty()) {
+        // The booker of each such stay, a few hundred stays a statement.
+        QList<QString> ids;
+        QSet<const TStay*> seen;
+        for (const auto& [stay, text] : unnamed)
+            if (!seen.contains(stay)) {
+                seen.insert(stay);
+                ids << stay->ID;
+            }
+        QHash<QString, QString> bookers;
+        constexpr qsizetype kChunk = 200;
+        for (qsizetype start = 0; start < ids.size(); start += kChunk) {
+            const qsizetype count = std::min(kChunk, ids.size() - start);
+            QVariantList values;
+            QStringList marks;
+            for (qsizetype i = start; i < start + count; ++i) {
+                values << TextValue(ids.at(i));
+                marks << QStringLiteral("?");
+            }
+            const std::unique_ptr<TRowReader> read = m_dataModule.OpenRows(
+                QStringLiteral("Select ID, FirstName, LastName From Reservation Where ID In (%1)")
+                    .arg(marks.join(QStringLiteral(", "))),
+                values);
+            while (read->Next())
+                bookers.insert(read->Text(0), (read->Text(1) + QLatin1Char(' ') + read->Text(2)).trimmed());
+        }
+        for (const auto& [stay, text] : unnamed) {
+            const QString booker = bookers.value(stay->ID);
+            if (!booker.isEmpty())
+                *text = booker;
+        }
     }
 
     for (const TRoomRow& row : rows) {
