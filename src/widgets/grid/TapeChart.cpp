@@ -217,7 +217,7 @@ private:
         painter->setPen(QPen(isFocused ? QColor(0x20, 0x20, 0x80) : edge, isFocused ? 2 : 1));
         const qreal radius = std::min(6.0, barRect.height() / 2.0);
         painter->drawRoundedRect(QRectF(barRect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-        if (selected) {
+        if (selected && !isFocused) { // the focused stay shows by its border
             QColor veil = GridColor::Selection();
             veil.setAlpha(140);
             painter->fillRect(cell, veil);
@@ -226,11 +226,12 @@ private:
         const QString guest = room.GuestNames().at(stay.First);
         const int visibleLeft = std::max(barRect.left(), m_chart.FrozenWidth()) + 5;
         const QRect textRect(visibleLeft, barRect.top(), barRect.right() - visibleLeft - 3, barRect.height());
-        if (textRect.width() > 8 && textRect.intersects(cell)) {
+        const QString shown = option.fontMetrics.elidedText(guest, Qt::ElideRight, textRect.width());
+        // A bar too short for a letter of the name stays plain: its card names the guest.
+        if (textRect.intersects(cell) && shown.size() > 1) {
             painter->setPen(GridColor::StatusText());
             painter->setFont(option.font);
-            painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                              option.fontMetrics.elidedText(guest, Qt::ElideRight, textRect.width()));
+            painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, shown);
         }
         painter->setClipping(false);
     }
@@ -353,7 +354,7 @@ bool TTapeChart::PaintDayHeader(QPainter* painter, const QRect& rect, int column
     if (monthShown && metrics.horizontalAdvance(withMonth) <= width)
         top = withMonth;
     QString weekday = date.toString(QStringLiteral("ddd"));
-    if (metrics.horizontalAdvance(weekday) > width)
+    if (metrics.horizontalAdvance(QStringLiteral("Wed")) > width) // the widest: all days alike
         weekday = weekday.left(1);
     const QRect upper(rect.left() + 2, rect.top() + 1, width, rect.height() / 2);
     const QRect lower(rect.left() + 2, rect.top() + rect.height() / 2 - 1, width, rect.height() / 2);
