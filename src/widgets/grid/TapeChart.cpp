@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -540,6 +541,15 @@ bool TTapeChart::eventFilter(QObject* watched, QEvent* event)
     if (watched == view) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
             PlaceFrozenView();
+        if (event->type() == QEvent::KeyPress && m_dragging &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            // Escape drops the drag: the bar stays where it was.
+            m_dragging = false;
+            m_grab = TGrab::None;
+            m_ghost->hide();
+            view->viewport()->unsetCursor();
+            return true;
+        }
         return false;
     }
     if (watched == m_frozen->viewport()) {
@@ -610,8 +620,6 @@ bool TTapeChart::eventFilter(QObject* watched, QEvent* event)
             emit StayDropped(drop);
         return true;
     }
-    case QEvent::KeyPress:
-        return false;
     default: return false;
     }
 }
