@@ -1286,12 +1286,15 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
     {
         QString ID;
         int Status = NoReservationStatus;
+        qint64 CheckIn = 0; // day numbers
+        qint64 CheckOut = 0;
     };
     // A night to write: entry Day of its room's row.
     struct TNight
     {
         const QString* Guest;
         const QString* ReservationID;
+        const TStay* Stay; // null for a night without a live reservation
         int Status;
         int Day;
     };
@@ -1341,11 +1344,17 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
     stays.reserve(static_cast<qsizetype>(rows.size()) * (days + 2) / 3);
     {
         const std::unique_ptr<TRowReader> read =
-            m_dataModule.OpenRows(QStringLiteral("Select ID, Status From Reservation Where IsDelete = 0 "
-                                                 "And CheckInDate <= ? And CheckOutDate > ?"),
+            m_dataModule.OpenRows(QStringLiteral("Select ID, Status, ") +
+                                      m_dataModule.Dialect().DayNumber(QStringLiteral("CheckInDate")) +
+                                      QStringLiteral(", ") +
+                                      m_dataModule.Dialect().DayNumber(QStringLiteral("CheckOutDate")) +
+                                      QStringLiteral(" From Reservation Where IsDelete = 0 "
+                                                     "And CheckInDate <= ? And CheckOutDate > ?"),
                                   {DayEnd(lastDay), DayStart(firstDay)});
         while (read->Next())
-            stays.insert(TIdKey(keys.Keep(read->Utf8(0))), TStay{read->Text(0), read->Int(1, "Status")});
+            stays.insert(TIdKey(keys.Keep(read->Utf8(0))),
+                         TStay{read->Text(0), read->Int(1, "Status"), read->Int(2, "CheckInDate"),
+                               read->Int(3, "CheckOutDate")});
     }
     // From here on nothing is added: the stays stay where they are.
 
@@ -1399,7 +1408,7 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
                 texts.push_back(guest.isNull() ? QStringLiteral("") : guest);
                 const QString* guestText = &texts.back();
                 texts.push_back(nights->Text(3));
-                row.Nights[row.Count++] = {guestText, &texts.back(), NoReservationStatus, k};
+                row.Nights[row.Count++] = {guestText, &texts.back(), nullptr, NoReservationStatus, k};
                 continue;
             }
             row.LastStay = &known.value();
@@ -1414,7 +1423,7 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
             if (text == QLatin1String("No Name"))
                 unnamed.emplace_back(row.LastStay, &texts.back());
         }
-        row.Nights[row.Count++] = {row.LastGuest, &row.LastStay->ID, row.LastStay->Status, k};
+        row.Nights[row.Count++] = {row.LastGuest, &row.LastStay->ID, row.LastStay, row.LastStay->Status, k};
     }
 
     if (!unnamed.empty()) {
@@ -1458,6 +1467,12 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
             guests[night.Day] = *night.Guest;
             reservationIds[night.Day] = *night.ReservationID;
             statuses[night.Day] = night.Status;
+            // Whether the stays at the range's edges go on beyond it (a
+            // night of no live reservation may: nothing tells).
+            if (night.Day == 0)
+                row.Row->SetContinuesBefore(!night.Stay || night.Stay->CheckIn < firstNumber);
+            if (night.Day == days - 1)
+                row.Row->SetContinuesAfter(!night.Stay || night.Stay->CheckOut > firstNumber + days);
         }
     }
 }

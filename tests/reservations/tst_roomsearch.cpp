@@ -199,6 +199,7 @@ private slots:
     void compactRows_twentyRoomsAtScreenHeight768();
     void zoom_widthOfDaysKeptForNextRun();
     void bars_oneGapBetweenBackToBackStays();
+    void bars_cutOnlyWhereTheStayGoesOn();
     void hoverCard_tellsTheStay();
     void move_acceptedOrRefused_data();
     void move_acceptedOrRefused();
@@ -838,6 +839,29 @@ void TestRoomSearch::bars_oneGapBetweenBackToBackStays()
     // The check-out morning: background after the first bar and before the next.
     QCOMPARE(colour(a.right() + 1), GridColor::EvenRow());
     QCOMPARE(colour(b.left() - 1), GridColor::EvenRow());
+}
+
+// The week on show cuts a stay square only where it goes on beyond it: an
+// arrival today or a departure the morning after the last day has its
+// rounded end, and that end can be dragged.
+void TestRoomSearch::bars_cutOnlyWhereTheStayGoesOn()
+{
+    TSession session;
+    const QList<TRoom>& rooms = session.Rooms;
+    session.Hotel.Book({rooms[0]}, Today().addDays(-1), Today().addDays(2), StatusCheckIn, "Ann");
+    session.Hotel.Book({rooms[1]}, Today(), Today().addDays(2), StatusCheckIn, "Bob");
+    session.Hotel.Book({rooms[1]}, Today().addDays(5), Today().addDays(7), StatusConfirmed, "Cid");
+    session.Hotel.Book({rooms[2]}, Today().addDays(4), Today().addDays(9), StatusConfirmed, "Dee");
+    auto section = session.Open();
+    TTapeChart& chart = *section->Chart();
+    const auto ends = [&chart](int record, int day) {
+        const TTapeChart::TStay stay = chart.StayAt(record, day);
+        return std::pair(stay.StartsBefore, stay.EndsAfter);
+    };
+    QCOMPARE(ends(0, 0), std::pair(true, false));  // since yesterday
+    QCOMPARE(ends(1, 0), std::pair(false, false)); // arrives today
+    QCOMPARE(ends(1, 6), std::pair(false, false)); // leaves the morning after the last day
+    QCOMPARE(ends(2, 6), std::pair(false, true));  // stays on
 }
 
 void TestRoomSearch::hoverCard_tellsTheStay()

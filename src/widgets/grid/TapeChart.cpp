@@ -438,10 +438,10 @@ TTapeChart::TStay TTapeChart::StayAt(int record, int day) const
     stay.Last = day;
     while (stay.Last + 1 < guests.size() && SameStay(room, stay.Last + 1, day))
         ++stay.Last;
-    // The period's edges cut the stay: a cut end is drawn running on, square,
-    // and cannot be grabbed.
-    stay.StartsBefore = stay.First == 0;
-    stay.EndsAfter = stay.Last == guests.size() - 1;
+    // Where the period's edges cut a stay, the cut end is drawn running on,
+    // square, and cannot be grabbed.
+    stay.StartsBefore = stay.First == 0 && room.ContinuesBefore();
+    stay.EndsAfter = stay.Last == guests.size() - 1 && room.ContinuesAfter();
     return stay;
 }
 
