@@ -206,6 +206,7 @@ private slots:
     void move_undoRestoresExactlyOnce();
     void move_undoRefusedAfterChangeElsewhere();
     void move_byDraggingAskedFirst();
+    void move_dragScrollsOnNearTheEdge();
     void move_byKeyboardCommand();
     void screenshot_chartWithBarsLegendAndToday();
 };
@@ -1081,6 +1082,34 @@ void TestRoomSearch::move_byDraggingAskedFirst()
     QCOMPARE(yes.Texts(EMessageKind::Question),
              QStringList{QStringLiteral("Change the stay of Olga López in 101 to %1?").arg(Stay(2, 5))});
     QCOMPARE(Picture(*section, 0), QStringLiteral("..OOO.."));
+}
+
+// Dragged to the right edge the chart scrolls on; the days moved count
+// from the day pressed, whatever the scrolling.
+void TestRoomSearch::move_dragScrollsOnNearTheEdge()
+{
+    TSession session;
+    const TMoveScene scene(session);
+    auto section = session.Open();
+    SetRange(*section, 60);
+    QTreeView* view = section->Grid()->View();
+    QWidget* viewport = view->viewport();
+    QScrollBar* across = view->horizontalScrollBar();
+    QCOMPARE(across->value(), 0);
+    const QPoint press = view->visualRect(view->model()->index(0, DayColumnId(2))).center();
+    const QPoint edge(viewport->width() - 4, press.y());
+
+    TMessageRecorder no(false);
+    SendMouse(viewport, QEvent::MouseButtonPress, press, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseMove, edge, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseMove, edge, Qt::LeftButton);
+    QCOMPARE(across->value(), 2 * section->DayWidth());
+    // The day under the mouse now, less the day pressed.
+    const int shift = (edge.x() - view->columnViewportPosition(DayColumnId(0))) / section->DayWidth() - 2;
+    QVERIFY(shift > 2);
+    SendMouse(viewport, QEvent::MouseButtonRelease, edge, Qt::NoButton);
+    QCOMPARE(no.Texts(EMessageKind::Question),
+             QStringList{QStringLiteral("Move Olga López in 101 to %1?").arg(Stay(2 + shift, 4 + shift))});
 }
 
 void TestRoomSearch::move_byKeyboardCommand()

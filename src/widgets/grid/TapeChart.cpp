@@ -351,9 +351,12 @@ bool TTapeChart::PaintDayHeader(QPainter* painter, const QRect& rect, int column
     const int width = rect.width() - 4;
     const bool monthShown = day == 0 || date.day() == 1;
     QString top = QString::number(date.day());
-    const QString withMonth = top + QLatin1Char(' ') + date.toString(QStringLiteral("MMM"));
+    const QString month = date.toString(QStringLiteral("MMM"));
+    const QString withMonth = top + QLatin1Char(' ') + month;
     if (monthShown && metrics.horizontalAdvance(withMonth) <= width)
         top = withMonth;
+    else if (date.day() == 1 && metrics.horizontalAdvance(month) <= width)
+        top = month; // narrow days: a new month still shows where it starts
     QString weekday = date.toString(QStringLiteral("ddd"));
     if (metrics.horizontalAdvance(QStringLiteral("Wed")) > width) // the widest: all days alike
         weekday = weekday.left(1);
@@ -492,17 +495,20 @@ TTapeChart::TGrab TTapeChart::GrabAt(const QPoint& pos, TStay* stay) const
     return TGrab::Move;
 }
 
-TTapeChart::TDrop TTapeChart::DropFor(const QPoint& press, const QPoint& release) const
+// The bar follows the mouse by whole days (counted from the day pressed, so
+// scrolling on the way does not shift it) and rows; an end grabbed moves
+// only that end.
+TTapeChart::TDrop TTapeChart::DropFor(const QPoint& release) const
 {
     TDrop drop;
-    const TGrab grab = GrabAt(press, &drop.From);
-    if (grab == TGrab::None)
-        return TDrop();
-    const int shift = DayAt(release.x()) - DayAt(press.x());
+    if (m_grab == TGrab::None || !m_pressStay.IsValid())
+        return drop;
+    drop.From = m_pressStay;
+    const int shift = DayAt(release.x()) - m_pressDay;
     drop.First = drop.From.First;
     drop.Last = drop.From.Last;
     drop.ToRecord = drop.From.Record;
-    switch (grab) {
+    switch (m_grab) {
     case TGrab::Move: {
         drop.First += shift;
         drop.Last += shift;
@@ -516,6 +522,24 @@ TTapeChart::TDrop TTapeChart::DropFor(const QPoint& press, const QPoint& release
     case TGrab::None: break;
     }
     return drop;
+}
+
+// Near the grid's edges a drag scrolls on, a day or a row at a time.
+void TTapeChart::ScrollNearEdges(const QPoint& pos)
+{
+    QTreeView* view = m_grid.View();
+    constexpr int kEdge = 16;
+    const int dayWidth = DayX(1) - DayX(0);
+    QScrollBar* across = view->horizontalScrollBar();
+    QScrollBar* down = view->verticalScrollBar();
+    if (pos.x() > view->viewport()->width() - kEdge)
+        across->setValue(across->value() + dayWidth);
+    else if (pos.x() < FrozenWidth() + kEdge)
+        across->setValue(across->value() - dayWidth);
+    if (pos.y() > view->viewport()->height() - kEdge)
+        down->setValue(down->value() + 1);
+    else if (pos.y() < kEdge)
+        down->setValue(down->value() - 1);
 }
 
 void TTapeChart::ShowGhost(const TDrop& drop)
@@ -563,6 +587,9 @@ bool TTapeChart::eventFilter(QObject* watched, QEvent* event)
     if (watched != view->viewport())
         return false;
     switch (event->type()) {
+    case QEvent::Resize: // a scroll bar came or went
+        PlaceFrozenView();
+        return false;
     case QEvent::Wheel: {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (!wheel->modifiers().testFlag(Qt::ControlModifier))
@@ -576,10 +603,12 @@ bool TTapeChart::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         m_dragging = false;
+        m_pressStay = TStay();
         m_grab = mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier
-                     ? GrabAt(mouse->position().toPoint(), nullptr)
+                     ? GrabAt(mouse->position().toPoint(), &m_pressStay)
                      : TGrab::None;
         m_pressPos = mouse->position().toPoint();
+        m_pressDay = DayAt(m_pressPos.x());
         return false; // the grid still focuses the cell pressed
     }
     case QEvent::MouseMove: {
@@ -598,7 +627,8 @@ bool TTapeChart::eventFilter(QObject* watched, QEvent* event)
         if (!m_dragging && (pos - m_pressPos).manhattanLength() < QApplication::startDragDistance())
             return true;
         m_dragging = true;
-        const TDrop drop = DropFor(m_pressPos, pos);
+        ScrollNearEdges(pos);
+        const TDrop drop = DropFor(pos);
         if (drop.ToRecord >= 0)
             ShowGhost(drop);
         view->viewport()->setCursor(m_grab == TGrab::Move ? Qt::ClosedHandCursor : Qt::SizeHorCursor);
@@ -607,13 +637,13 @@ bool TTapeChart::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const bool dragged = m_dragging;
+        const TDrop drop = dragged ? DropFor(mouse->position().toPoint()) : TDrop();
         m_dragging = false;
         m_grab = TGrab::None;
         m_ghost->hide();
         view->viewport()->unsetCursor();
         if (!dragged)
             return false;
-        const TDrop drop = DropFor(m_pressPos, mouse->position().toPoint());
         const bool moved = drop.From.IsValid() && (drop.ToRecord != drop.From.Record ||
                                                    drop.First != drop.From.First || drop.Last != drop.From.Last);
         if (moved)

@@ -71,9 +71,6 @@ public:
         int First = 0;
         int Last = 0;
     };
-    // The drop a drag from press to release makes: the bar follows the mouse
-    // by whole days and rows; an end grabbed moves only that end.
-    TDrop DropFor(const QPoint& press, const QPoint& release) const;
 
     // Card of the stay under the mouse (text, lines broken with \n).
     std::function<QString(const TStay& stay)> CardText;
@@ -107,6 +104,8 @@ private:
     void HideDayColumnsOfFrozenView();
     void KeepCurrentClearOfFrozenView(const QModelIndex& current);
     void ShowGhost(const TDrop& drop);
+    TDrop DropFor(const QPoint& release) const; // of the drag under way
+    void ScrollNearEdges(const QPoint& pos);
 
     TDataGrid& m_grid;
     const TRoomSearchList& m_rows;
@@ -116,6 +115,8 @@ private:
     QWidget* m_ghost;
     // The mouse press that may turn into a drag.
     QPoint m_pressPos;
+    int m_pressDay = 0;
+    TStay m_pressStay;
     TGrab m_grab = TGrab::None;
     bool m_dragging = false;
 };
