@@ -26,6 +26,7 @@
 #include "widgets/DateEdit.h"
 #include "widgets/DialogUtils.h"
 #include "widgets/grid/DataGrid.h"
+#include "widgets/grid/TapeChart.h"
 
 #include <QCommandLineParser>
 #include <QComboBox>
@@ -34,19 +35,24 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QIcon>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -87,6 +93,9 @@ public:
     double SearchMs = -1;             // main() to the longer period's search clicked
     double LongChartPaintedMs = -1;   // main() to that chart painted
     int ChartRooms = 0, ChartColumns = 0, LongChartColumns = 0;
+    // Scrolling the longer chart a page across and down at a time, each
+    // scroll with its whole repaint: the median and the slowest.
+    double ScrollMedianMs = -1, ScrollMaxMs = -1;
     bool Failed = false;
 
     // After a widget has handled its paint event: the moment it is painted.
@@ -115,7 +124,10 @@ public:
         } else if (SearchMs >= 0 && LongChartPaintedMs < 0) {
             LongChartPaintedMs = Clock.nsecsElapsed() / 1e6;
             LongChartColumns = VisibleDayColumns(*section);
-            QTimer::singleShot(0, section, [this] { Finish(); });
+            QTimer::singleShot(0, section, [this, section] {
+                MeasureScrolls(*section);
+                Finish();
+            });
         }
     }
 
@@ -169,6 +181,29 @@ private:
         to->setDate(from->date().addDays(ChartDays - 1));
         SearchMs = Clock.nsecsElapsed() / 1e6;
         search->click();
+    }
+
+    // A page to the right (and back to the start at the end) and a page down
+    // (and back to the top), repainted at once: what the reader waits for.
+    void MeasureScrolls(TRoomSearchSectionForm& section)
+    {
+        QTreeView* view = section.Grid()->View();
+        QScrollBar* across = view->horizontalScrollBar();
+        QScrollBar* down = view->verticalScrollBar();
+        std::vector<double> times;
+        QElapsedTimer watch;
+        for (int i = 0; i < 40; ++i) {
+            watch.start();
+            across->setValue(across->value() >= across->maximum() ? 0 : across->value() + across->pageStep());
+            down->setValue(down->value() >= down->maximum() ? 0 : down->value() + down->pageStep());
+            view->viewport()->repaint();
+            section.Chart()->FrozenView()->viewport()->repaint();
+            view->header()->viewport()->repaint();
+            times.push_back(watch.nsecsElapsed() / 1e6);
+        }
+        std::sort(times.begin(), times.end());
+        ScrollMedianMs = times[times.size() / 2];
+        ScrollMaxMs = times.back();
     }
 
     void Finish()
@@ -370,6 +405,8 @@ int main(int argc, char* argv[])
                     watch.LongChartColumns);
         if (watch.LongChartColumns != watch.ChartDays)
             result = 1;
+        std::printf("scroll a page + repaint (median / max)  %8.1f / %.1f ms\n", watch.ScrollMedianMs,
+                    watch.ScrollMaxMs);
     }
     std::printf("peak memory (maximum resident set size) %8.1f MB\n", peak);
     if (result == 0 && parser.isSet(json)) {
@@ -383,6 +420,8 @@ int main(int argc, char* argv[])
         if (watch.ChartDays > 0) {
             entry.insert(QStringLiteral("long_chart_days"), watch.LongChartColumns);
             entry.insert(QStringLiteral("search_to_long_chart_ms"), longChart);
+            entry.insert(QStringLiteral("scroll_repaint_median_ms"), watch.ScrollMedianMs);
+            entry.insert(QStringLiteral("scroll_repaint_max_ms"), watch.ScrollMaxMs);
         }
         AddToResults(parser.value(json), entry);
     }

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QSqlRecord>
 #include <QSysInfo>
 #include <algorithm>
@@ -1320,12 +1321,15 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
     {
         QString ID;
         int Status = NoReservationStatus;
+        qint64 CheckIn = 0; // day numbers
+        qint64 CheckOut = 0;
     };
     // A night to write: entry Day of its room's row.
     struct TNight
     {
         const QString* Guest;
         const QString* ReservationID;
+        const TStay* Stay; // null for a night without a live reservation
         int Status;
         int Day;
     };
@@ -1375,11 +1379,17 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
     stays.reserve(static_cast<qsizetype>(rows.size()) * (days + 2) / 3);
     {
         const std::unique_ptr<TRowReader> read =
-            m_dataModule.OpenRows(QStringLiteral("Select ID, Status From Reservation Where IsDelete = 0 "
-                                                 "And CheckInDate <= ? And CheckOutDate > ?"),
+            m_dataModule.OpenRows(QStringLiteral("Select ID, Status, ") +
+                                      m_dataModule.Dialect().DayNumber(QStringLiteral("CheckInDate")) +
+                                      QStringLiteral(", ") +
+                                      m_dataModule.Dialect().DayNumber(QStringLiteral("CheckOutDate")) +
+                                      QStringLiteral(" From Reservation Where IsDelete = 0 "
+                                                     "And CheckInDate <= ? And CheckOutDate > ?"),
                                   {DayEnd(lastDay), DayStart(firstDay)});
         while (read->Next())
-            stays.insert(TIdKey(keys.Keep(read->Utf8(0))), TStay{read->Text(0), read->Int(1, "Status")});
+            stays.insert(TIdKey(keys.Keep(read->Utf8(0))),
+                         TStay{read->Text(0), read->Int(1, "Status"), read->Int(2, "CheckInDate"),
+                               read->Int(3, "CheckOutDate")});
     }
     // From here on nothing is added: the stays stay where they are.
 
@@ -1391,6 +1401,9 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
     for (size_t r = 0; r < rows.size(); ++r)
         rows[r].Nights = gathered.get() + r * perRoom;
     std::deque<QString> texts; // guests' names and the IDs of nights without a stay
+    // Guests' names left as "No Name", by stay: they show the booker instead,
+    // read afterwards for these stays alone.
+    std::vector<std::pair<const TStay*, QString*>> unnamed;
 
     // The whole range in one statement; night k goes to entry k. The engine
     // hands over each night's day number: cheaper than a date-time (the
@@ -1430,7 +1443,7 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
                 texts.push_back(guest.isNull() ? QStringLiteral("") : guest);
                 const QString* guestText = &texts.back();
                 texts.push_back(nights->Text(3));
-                row.Nights[row.Count++] = {guestText, &texts.back(), NoReservationStatus, k};
+                row.Nights[row.Count++] = {guestText, &texts.back(), nullptr, NoReservationStatus, k};
                 continue;
             }
             row.LastStay = &known.value();
@@ -1442,8 +1455,43 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
             const QString text = nights->Text(2);
             texts.push_back(text.isNull() ? QStringLiteral("") : text);
             row.LastGuest = &texts.back();
+            if (text == QLatin1String("No Name"))
+                unnamed.emplace_back(row.LastStay, &texts.back());
         }
-        row.Nights[row.Count++] = {row.LastGuest, &row.LastStay->ID, row.LastStay->Status, k};
+        row.Nights[row.Count++] = {row.LastGuest, &row.LastStay->ID, row.LastStay, row.LastStay->Status, k};
+    }
+
+    if (!unnamed.empty()) {
+        // The booker of each such stay, a few hundred stays a statement.
+        QList<QString> ids;
+        QSet<const TStay*> seen;
+        for (const auto& [stay, text] : unnamed)
+            if (!seen.contains(stay)) {
+                seen.insert(stay);
+                ids << stay->ID;
+            }
+        QHash<QString, QString> bookers;
+        constexpr qsizetype kChunk = 200;
+        for (qsizetype start = 0; start < ids.size(); start += kChunk) {
+            const qsizetype count = std::min(kChunk, ids.size() - start);
+            QVariantList values;
+            QStringList marks;
+            for (qsizetype i = start; i < start + count; ++i) {
+                values << TextValue(ids.at(i));
+                marks << QStringLiteral("?");
+            }
+            const std::unique_ptr<TRowReader> read = m_dataModule.OpenRows(
+                QStringLiteral("Select ID, FirstName, LastName From Reservation Where ID In (%1)")
+                    .arg(marks.join(QStringLiteral(", "))),
+                values);
+            while (read->Next())
+                bookers.insert(read->Text(0), (read->Text(1) + QLatin1Char(' ') + read->Text(2)).trimmed());
+        }
+        for (const auto& [stay, text] : unnamed) {
+            const QString booker = bookers.value(stay->ID);
+            if (!booker.isEmpty())
+                *text = booker;
+        }
     }
 
     for (const TRoomRow& row : rows) {
@@ -1454,6 +1502,12 @@ void TFrameManager::GetRoomSearch(TRoomSearchList& list, const QDate& first, con
             guests[night.Day] = *night.Guest;
             reservationIds[night.Day] = *night.ReservationID;
             statuses[night.Day] = night.Status;
+            // Whether the stays at the range's edges go on beyond it (a
+            // night of no live reservation may: nothing tells).
+            if (night.Day == 0)
+                row.Row->SetContinuesBefore(!night.Stay || night.Stay->CheckIn < firstNumber);
+            if (night.Day == days - 1)
+                row.Row->SetContinuesAfter(!night.Stay || night.Stay->CheckOut > firstNumber + days);
         }
     }
 }

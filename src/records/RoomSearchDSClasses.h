@@ -32,11 +32,19 @@ public:
     // Parallel to GuestNames: that reservation's status, or NoReservationStatus.
     QList<int>& Statuses() { return m_Statuses; }
     const QList<int>& Statuses() const { return m_Statuses; }
+    // Whether the stay of the range's first night began before it, and the
+    // stay of its last night goes on after it.
+    bool ContinuesBefore() const { return m_continuesBefore; }
+    void SetContinuesBefore(bool on) { m_continuesBefore = on; }
+    bool ContinuesAfter() const { return m_continuesAfter; }
+    void SetContinuesAfter(bool on) { m_continuesAfter = on; }
 
 private:
     QStringList m_GuestNames;
     QStringList m_ReservationIDs;
     QList<int> m_Statuses;
+    bool m_continuesBefore = false;
+    bool m_continuesAfter = false;
 };
 
 // The room of a chart row as a room record (ID, name, type and rate; the rest

@@ -3,13 +3,18 @@
 
 #include "core/Clock.h"
 #include "core/tmStr.h"
+#include "data/DatabaseCreator.h"
 #include "data/FrameManager.h"
 #include "DialogDriver.h"
 #include "HotelFixture.h"
 #include "ListenerLog.h"
 #include "OpenSection.h"
 #include "ProgramSession.h"
+#include "records/ReservationChangeDSClasses.h"
 #include "records/ReservationDSClasses.h"
+#include "records/ReservationRoomGuestDSClasses.h"
+#include "records/ReservationServiceDSClasses.h"
+#include "records/ReservationTotals.h"
 #include "records/RoomDSClasses.h"
 #include "records/RoomTypeDSClasses.h"
 #include "reservations/ReservationEditFrm.h"
@@ -24,10 +29,19 @@
 #include "widgets/DialogUtils.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/grid/GridColor.h"
+#include "widgets/grid/TapeChart.h"
 #include "widgets/ResourceManagerClasses.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QSlider>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -134,14 +148,6 @@ TOpened NewReservation(TRoomSearchSectionForm& section)
     return opened;
 }
 
-// What the chart's cell-drawing hook makes of a cell, unselected.
-QStyleOptionViewItem DrawnCell(TDataGrid& grid, int row, int columnId)
-{
-    QStyleOptionViewItem option;
-    option.state = QStyle::State_Enabled;
-    grid.CustomDrawCell()(row, columnId, option);
-    return option;
-}
 
 // The events a real double click delivers: press, release, double click,
 // release. (QTest::mouseDClick leaves out the first release, which keeps a
@@ -169,8 +175,11 @@ private slots:
     void columns_reusedAndHidden_data();
     void columns_reusedAndHidden();
     void toBeforeFrom_showsRoomColumnOnly();
+    void markedBooking_nightsAndRoomsLeftOut_data();
+    void markedBooking_nightsAndRoomsLeftOut();
     void newReservation_leavesOutOccupiedRooms_data();
     void newReservation_leavesOutOccupiedRooms();
+    void newReservation_roomColumnAloneBooksNothing();
     void chart_showsGuestOfEachNight();
     void newReservation_savedShowsInChartAtOnce();
     void newReservation_asksAboutSetUpWithoutRooms_data();
@@ -184,6 +193,22 @@ private slots:
     void changesElsewhere_otherDesksBookingsShowWithinTwoSeconds();
     void keyboard_shiftArrowsExtendBlock_data();
     void keyboard_shiftArrowsExtendBlock();
+    void preset_searchesAtOnce();
+    void refresh_keepsFocusedRoomAndScrollPlace();
+    void frozenRoomColumn_inSightAfterScrollingToLastDay();
+    void compactRows_twentyRoomsAtScreenHeight768();
+    void zoom_widthOfDaysKeptForNextRun();
+    void bars_oneGapBetweenBackToBackStays();
+    void bars_cutOnlyWhereTheStayGoesOn();
+    void hoverCard_tellsTheStay();
+    void move_acceptedOrRefused_data();
+    void move_acceptedOrRefused();
+    void move_undoRestoresExactlyOnce();
+    void move_undoRefusedAfterChangeElsewhere();
+    void move_byDraggingAskedFirst();
+    void move_dragScrollsOnNearTheEdge();
+    void move_byKeyboardCommand();
+    void screenshot_chartWithBarsLegendAndToday();
 };
 
 void TestRoomSearch::dayCaption_dateAndWeekday()
@@ -230,6 +255,90 @@ void TestRoomSearch::toBeforeFrom_showsRoomColumnOnly()
     QCOMPARE(section->Grid()->RecordCount(), 0);
 }
 
+// Rows from pictures of their nights: one text per room, "." a free night,
+// any other letter a guest's night.
+void FillChartRows(TRoomSearchList& rows, const QStringList& pictures)
+{
+    int number = 101;
+    for (const QString& picture : pictures) {
+        auto row = std::make_unique<TRoomSearch>();
+        row->SetID(QString::number(number));
+        row->SetName(QString::number(number++));
+        for (QChar night : picture)
+            row->GuestNames() << (night == QLatin1Char('.') ? QString() : QString(night));
+        rows.Add(std::move(row));
+    }
+}
+
+void TestRoomSearch::markedBooking_nightsAndRoomsLeftOut_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QStringList>("pictures");
+    QTest::addColumn<QList<int>>("records");
+    QTest::addColumn<QList<int>>("columns"); // 0 the room column, k day k - 1
+    QTest::addColumn<QDate>("checkIn");
+    QTest::addColumn<QDate>("checkOut");
+    QTest::addColumn<QList<int>>("booked");
+    QTest::addColumn<QStringList>("leftOut");
+
+    const QDate dec14(2026, 12, 14);
+    const QStringList free = {"......", "......", "......"};
+    QTest::newRow("one cell is one night")
+        << dec14 << free << QList<int>{0} << QList<int>{3} << QDate(2026, 12, 16) << QDate(2026, 12, 17)
+        << QList<int>{0} << QStringList();
+    QTest::newRow("three cells are three nights")
+        << dec14 << free << QList<int>{0} << QList<int>{3, 4, 5} << QDate(2026, 12, 16) << QDate(2026, 12, 19)
+        << QList<int>{0} << QStringList();
+    QTest::newRow("across a month end")
+        << QDate(2026, 11, 29) << free << QList<int>{1, 0} << QList<int>{2, 3, 4} << QDate(2026, 11, 30)
+        << QDate(2026, 12, 3) << QList<int>{1, 0} << QStringList();
+    QTest::newRow("across the year end")
+        << QDate(2026, 12, 30) << free << QList<int>{0} << QList<int>{1, 2, 3} << QDate(2026, 12, 30)
+        << QDate(2027, 1, 2) << QList<int>{0} << QStringList();
+    QTest::newRow("block with a taken night leaves that room out")
+        << QDate(2026, 12, 19) << QStringList{"......", "..A...", "......"} << QList<int>{0, 1, 2}
+        << QList<int>{1, 2, 3, 4} << QDate(2026, 12, 19) << QDate(2026, 12, 23) << QList<int>{0, 2}
+        << QStringList{"Room 102 is taken on 2026-12-21 and was left out"};
+    QTest::newRow("a night between two marked ones counts")
+        << QDate(2026, 12, 19) << QStringList{"..A...", "......"} << QList<int>{0, 1} << QList<int>{1, 5}
+        << QDate(2026, 12, 19) << QDate(2026, 12, 24) << QList<int>{1}
+        << QStringList{"Room 101 is taken on 2026-12-21 and was left out"};
+    QTest::newRow("the night of the check-out day is not booked")
+        << dec14 << QStringList{"...A.."} << QList<int>{0} << QList<int>{1, 2, 3} << dec14
+        << QDate(2026, 12, 17) << QList<int>{0} << QStringList();
+    QTest::newRow("every room taken")
+        << dec14 << QStringList{"A.....", "B....."} << QList<int>{0, 1} << QList<int>{1} << dec14
+        << QDate(2026, 12, 15) << QList<int>{}
+        << QStringList{"Room 101 is taken on 2026-12-14 and was left out",
+                       "Room 102 is taken on 2026-12-14 and was left out"};
+    QTest::newRow("the room column alone marks no night")
+        << dec14 << free << QList<int>{0, 1} << QList<int>{0} << QDate() << QDate() << QList<int>{}
+        << QStringList();
+    QTest::newRow("the room column beside nights adds none")
+        << dec14 << free << QList<int>{0} << QList<int>{0, 2} << QDate(2026, 12, 15) << QDate(2026, 12, 16)
+        << QList<int>{0} << QStringList();
+}
+
+void TestRoomSearch::markedBooking_nightsAndRoomsLeftOut()
+{
+    QFETCH(QDate, start);
+    QFETCH(QStringList, pictures);
+    QFETCH(QList<int>, records);
+    QFETCH(QList<int>, columns);
+    QFETCH(QDate, checkIn);
+    QFETCH(QDate, checkOut);
+    QFETCH(QList<int>, booked);
+    QFETCH(QStringList, leftOut);
+    TRoomSearchList rows;
+    FillChartRows(rows, pictures);
+
+    const TMarkedBooking booking = MarkedBooking(rows, start, records, columns);
+    QCOMPARE(booking.CheckIn, checkIn);
+    QCOMPARE(booking.CheckOut, checkOut);
+    QCOMPARE(booking.RecordIndexes, booked);
+    QCOMPARE(booking.LeftOut, leftOut);
+}
+
 void TestRoomSearch::newReservation_leavesOutOccupiedRooms_data()
 {
     QTest::addColumn<int>("lastRow");
@@ -238,12 +347,16 @@ void TestRoomSearch::newReservation_leavesOutOccupiedRooms_data()
     QTest::addColumn<QStringList>("rooms");
     QTest::addColumn<int>("checkIn");
     QTest::addColumn<int>("checkOut");
+    QTest::addColumn<QStringList>("told");
 
     // Day 1 is today; 102 is held tomorrow (day 2).
-    QTest::newRow("one free cell: same day in and out") << 0 << 3 << 3 << QStringList{"101"} << 2 << 2;
-    QTest::newRow("block over the occupied night") << 2 << 1 << 3 << QStringList{"101", "103"} << 0 << 2;
+    const QString taken =
+        QStringLiteral("Room 102 is taken on %1 and was left out").arg(tmStr::DateToSqlText(Today().addDays(1)));
+    QTest::newRow("one free cell: one night") << 0 << 3 << 3 << QStringList{"101"} << 2 << 3 << QStringList();
+    QTest::newRow("block over the occupied night")
+        << 2 << 1 << 3 << QStringList{"101", "103"} << 0 << 3 << QStringList{taken};
     QTest::newRow("block before the occupied night")
-        << 2 << 1 << 1 << QStringList{"101", "102", "103"} << 0 << 0;
+        << 2 << 1 << 1 << QStringList{"101", "102", "103"} << 0 << 1 << QStringList();
 }
 
 void TestRoomSearch::newReservation_leavesOutOccupiedRooms()
@@ -254,16 +367,32 @@ void TestRoomSearch::newReservation_leavesOutOccupiedRooms()
     QFETCH(QStringList, rooms);
     QFETCH(int, checkIn);
     QFETCH(int, checkOut);
+    QFETCH(QStringList, told);
     TSession session;
     session.BookSecondRoomTomorrow();
     auto section = session.Open();
     SelectBlock(*section->Grid(), 0, lastRow, firstDay, lastDay);
 
+    TMessageRecorder messages;
     const TOpened opened = NewReservation(*section);
     QVERIFY(opened.Ran);
+    QCOMPARE(messages.Texts(EMessageKind::Information), told);
     QCOMPARE(opened.Rooms, rooms);
     QCOMPARE(opened.CheckIn, tmStr::DateToSqlText(Today().addDays(checkIn)));
     QCOMPARE(opened.CheckOut, tmStr::DateToSqlText(Today().addDays(checkOut)));
+}
+
+// Room names alone mark no night: nothing opens, the user is told why.
+void TestRoomSearch::newReservation_roomColumnAloneBooksNothing()
+{
+    TSession session;
+    auto section = session.Open();
+    SelectBlock(*section->Grid(), 0, 1, 0, 0);
+    TMessageRecorder messages;
+    const TOpened opened = NewReservation(*section);
+    QVERIFY(!opened.Ran);
+    QCOMPARE(messages.Texts(EMessageKind::Information).size(), 1);
+    QVERIFY(messages.Texts(EMessageKind::Information).first().contains(QStringLiteral("mark the nights")));
 }
 
 void TestRoomSearch::chart_showsGuestOfEachNight()
@@ -282,7 +411,7 @@ void TestRoomSearch::newReservation_savedShowsInChartAtOnce()
 {
     TSession session;
     auto section = session.Open();
-    SelectBlock(*section->Grid(), 2, 2, 2, 4); // room 103, tomorrow to the day after next
+    SelectBlock(*section->Grid(), 2, 2, 2, 4); // room 103, three nights from tomorrow
     TModalDriver editor(QStringLiteral("ReservationEditForm"), [](QDialog& dialog) {
         dialog.findChild<QAbstractButton*>(QStringLiteral("btnOK"))->click();
     });
@@ -290,8 +419,9 @@ void TestRoomSearch::newReservation_savedShowsInChartAtOnce()
     QVERIFY(editor.Ran());
     const QAbstractItemModel* model = section->Grid()->View()->model();
     const QStringList nights = {model->index(2, 1).data().toString(), model->index(2, 2).data().toString(),
-                                model->index(2, 3).data().toString(), model->index(2, 4).data().toString()};
-    QCOMPARE(nights, QStringList({QString(), "No Name", "No Name", QString()}));
+                                model->index(2, 3).data().toString(), model->index(2, 4).data().toString(),
+                                model->index(2, 5).data().toString()};
+    QCOMPARE(nights, QStringList({QString(), "No Name", "No Name", "No Name", QString()}));
 }
 
 // The refresh after another desk's change reads the period on show (not dates
@@ -424,25 +554,19 @@ void TestRoomSearch::drawing_colorsBookedNightsByStatus()
     TSession session;
     session.BookSecondRoomTomorrow(status);
     auto section = session.Open();
-    TDataGrid& grid = *section->Grid();
-
-    const QStyleOptionViewItem booked = DrawnCell(grid, 1, 2); // 102, tomorrow
-    QCOMPARE(booked.backgroundBrush.color(), GridColor::StatusFill(status));
-    QCOMPARE(booked.palette.color(QPalette::Text), GridColor::StatusText());
-    QVERIFY(!booked.font.bold());
-    for (const auto& [row, column] : {std::pair{1, 1}, std::pair{0, 2}, std::pair{1, 3}}) {
-        const QStyleOptionViewItem free = DrawnCell(grid, row, column);
-        QCOMPARE(free.backgroundBrush.style(), Qt::NoBrush);
+    QTreeView* view = section->Grid()->View();
+    const QRect bar = section->Chart()->BarRect(section->Chart()->StayAt(1, 1)); // 102, tomorrow
+    const QPoint inBar(bar.right() - 4, bar.center().y());
+    const QColor fill = GridColor::StatusFill(status);
+    QCOMPARE(QColor(view->viewport()->grab().toImage().pixel(inBar)), fill);
+    // Free nights around it are not painted as booked.
+    for (const auto& [row, day] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 2}}) {
+        const QPoint free = view->visualRect(view->model()->index(row, DayColumnId(day))).center();
+        QVERIFY(QColor(view->viewport()->grab().toImage().pixel(free)) != fill);
     }
-    // The room and today's columns stay bold.
-    QVERIFY(DrawnCell(grid, 1, 0).font.bold());
-    QVERIFY(DrawnCell(grid, 1, 1).font.bold());
-
-    // A selected booked night leaves the selection colour showing.
-    QStyleOptionViewItem selected;
-    selected.state = QStyle::State_Enabled | QStyle::State_Selected;
-    grid.CustomDrawCell()(1, 2, selected);
-    QCOMPARE(selected.backgroundBrush.style(), Qt::NoBrush);
+    // A selected booked night shows the selection over its bar.
+    view->selectionModel()->select(view->model()->index(1, DayColumnId(1)), QItemSelectionModel::ClearAndSelect);
+    QVERIFY(QColor(view->viewport()->grab().toImage().pixel(inBar)) != fill);
 }
 
 void TestRoomSearch::doubleClick_opensBookedReservation_data()
@@ -522,6 +646,528 @@ void TestRoomSearch::keyboard_shiftArrowsExtendBlock()
     std::sort(selectedRows.begin(), selectedRows.end());
     QCOMPARE(selectedRows, rows);
     QCOMPARE(grid.SelectedColumnIds(), days);
+}
+
+namespace {
+
+// A room's nights as the chart shows them, day 0 (today) first: "." free,
+// otherwise the guest's first letter.
+QString Picture(const TRoomSearchSectionForm& section, int record, int days = 7)
+{
+    const QAbstractItemModel* model = section.Grid()->View()->model();
+    QString picture;
+    for (int day = 0; day < days; ++day) {
+        const QString guest = model->index(record, DayColumnId(day)).data().toString();
+        picture += guest.isEmpty() ? QLatin1Char('.') : guest.at(0);
+    }
+    return picture;
+}
+
+// Olga López in 101 for the nights of day 2 and 3, Bob in 103 on day 3, and
+// a cancelled stay in 102 on day 2 and 3, which holds no room.
+struct TMoveScene
+{
+    explicit TMoveScene(TSession& session)
+    {
+        Olga = session.Hotel.Book({session.Rooms[0]}, Today().addDays(2), Today().addDays(4), StatusConfirmed,
+                                  QStringLiteral("Olga López"));
+        session.Hotel.Book({session.Rooms[2]}, Today().addDays(3), Today().addDays(4), StatusConfirmed,
+                           QStringLiteral("Bob"));
+        session.Hotel.Book({session.Rooms[1]}, Today().addDays(2), Today().addDays(4), StatusCancel,
+                           QStringLiteral("Cid"));
+    }
+    TReservation Olga;
+};
+
+TTapeChart::TDrop Drop(TRoomSearchSectionForm& section, int record, int day, int toRecord, int first, int last)
+{
+    TTapeChart::TDrop drop;
+    drop.From = section.Chart()->StayAt(record, day);
+    drop.ToRecord = toRecord;
+    drop.First = first;
+    drop.Last = last;
+    return drop;
+}
+
+QString Stay(int firstDay, int checkOutDay)
+{
+    return StayDatesText(Today().addDays(firstDay), Today().addDays(checkOutDay));
+}
+
+// Delivers a mouse event with the left button held as a real drag does.
+void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons)
+{
+    const QPointF local(at);
+    QMouseEvent event(type, local, widget->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+void TestRoomSearch::preset_searchesAtOnce()
+{
+    TSession session;
+    auto section = session.Open();
+    auto* period = section->findChild<QComboBox*>(QStringLiteral("cbbBookTime"));
+    QCOMPARE(period->currentIndex(), 2); // "In 7 days"
+    // Given the period chosen from the keyboard, when nothing else is done,
+    // then the chart already shows the month.
+    period->setFocus();
+    QTest::keyClick(period, Qt::Key_Down); // "In 1 month"
+    const int days = static_cast<int>(Today().daysTo(Today().addMonths(1)));
+    QCOMPARE(VisibleCaptions(*section->Grid()).size(), 1 + days);
+    QTest::keyClick(period, Qt::Key_Up);
+    QCOMPARE(VisibleCaptions(*section->Grid()).size(), 1 + 7);
+}
+
+void TestRoomSearch::refresh_keepsFocusedRoomAndScrollPlace()
+{
+    TSession session;
+    auto section = session.Open();
+    SetRange(*section, 90);
+    TDataGrid& grid = *section->Grid();
+    QTreeView* view = grid.View();
+    view->setCurrentIndex(view->model()->index(2, DayColumnId(40)));
+    const int across = view->horizontalScrollBar()->value();
+    QVERIFY(across > 0);
+
+    session.BookSecondRoomTomorrow();
+    section->findChild<QAction*>(QStringLiteral("SearchAction"))->trigger();
+    QCOMPARE(grid.FocusedRecordIndex(), 2);
+    QCOMPARE(view->currentIndex().column(), DayColumnId(40));
+    QCOMPARE(view->horizontalScrollBar()->value(), across);
+    QCOMPARE(view->model()->index(1, DayColumnId(1)).data().toString(), QStringLiteral("Ann"));
+}
+
+void TestRoomSearch::frozenRoomColumn_inSightAfterScrollingToLastDay()
+{
+    TSession session;
+    auto section = session.Open();
+    SetRange(*section, 365);
+    QTreeView* view = section->Grid()->View();
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QVERIFY(view->columnViewportPosition(0) < -1000); // the grid's own room column is far away
+
+    QTreeView* frozen = section->Chart()->FrozenView();
+    QVERIFY(frozen->isVisible());
+    QCOMPARE(frozen->objectName(), QStringLiteral("FrozenRoomColumn"));
+    QCOMPARE(frozen->geometry().left(), view->frameWidth());
+    QCOMPARE(frozen->width(), view->header()->sectionSize(0));
+    QCOMPARE(frozen->header()->height(), view->header()->height()); // its header beside the days'
+    const QRect lastRoom = frozen->visualRect(frozen->model()->index(2, 0));
+    QVERIFY(frozen->viewport()->rect().contains(lastRoom));
+    QCOMPARE(frozen->model()->index(2, 0).data().toString(), QStringLiteral("103"));
+    // The last day is in sight right of it.
+    const QRect lastDay = view->visualRect(view->model()->index(0, DayColumnId(365)));
+    QVERIFY(lastDay.left() >= frozen->width());
+    QVERIFY(lastDay.right() <= view->viewport()->width());
+
+    // Rooms scrolled down move in both.
+    for (int i = 0; i < 40; ++i)
+        session.Hotel.Room(QStringLiteral("9%1").arg(i, 2, 10, QLatin1Char('0')), session.Hotel.RoomType("Twin", 50));
+    section->RefreshSection();
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    QCOMPARE(frozen->verticalScrollBar()->value(), view->verticalScrollBar()->value());
+}
+
+void TestRoomSearch::compactRows_twentyRoomsAtScreenHeight768()
+{
+    TSession session;
+    auto form = std::make_unique<TMainForm>(ProgramSections(), session.ConfigFile());
+    form->Open();
+    form->setWindowState(Qt::WindowNoState);
+    form->resize(1366, 768); // the window of a 768 px high screen
+    auto* chart = dynamic_cast<TRoomSearchSectionForm*>(form->SectionOnShow());
+    QVERIFY(chart);
+    QTreeView* view = chart->Grid()->View();
+    QTRY_COMPARE(form->height(), 768);
+    QVERIFY2(view->viewport()->height() / chart->Grid()->RowHeight() >= 20,
+             qPrintable(QStringLiteral("%1 px for rows of %2")
+                            .arg(view->viewport()->height())
+                            .arg(chart->Grid()->RowHeight())));
+    QVERIFY(chart->Grid()->RowHeight() >= chart->fontMetrics().height()); // text still fits
+    TMessageRecorder yes(true);
+    form.reset();
+}
+
+void TestRoomSearch::zoom_widthOfDaysKeptForNextRun()
+{
+    TSession session;
+    {
+        auto section = session.Open();
+        auto* zoom = section->findChild<QSlider*>(QStringLiteral("sldZoom"));
+        QCOMPARE(zoom->value(), TTapeChart::DefaultDayWidth);
+        QTreeView* view = section->Grid()->View();
+        // Ctrl + wheel widens the days.
+        const QPoint at = view->visualRect(view->model()->index(0, DayColumnId(2))).center();
+        QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+        QVERIFY(section->DayWidth() > TTapeChart::DefaultDayWidth);
+        QCOMPARE(zoom->value(), section->DayWidth());
+        zoom->setValue(30);
+        QCOMPARE(view->header()->sectionSize(DayColumnId(6)), 30);
+    }
+    ConfigManager = std::make_unique<TConfigManager>(session.ConfigFile()); // the next run
+    auto again = session.Open();
+    QCOMPARE(again->DayWidth(), 30);
+    QCOMPARE(again->Grid()->View()->header()->sectionSize(DayColumnId(0)), 30);
+}
+
+// Two stays back to back in one room: two bars, the check-out morning of the
+// first showing the background between them.
+void TestRoomSearch::bars_oneGapBetweenBackToBackStays()
+{
+    TSession session;
+    session.Hotel.Book({session.Rooms[0]}, Today().addDays(1), Today().addDays(3), StatusConfirmed, "Ann");
+    session.Hotel.Book({session.Rooms[0]}, Today().addDays(3), Today().addDays(5), StatusPending, "Ann");
+    auto section = session.Open();
+    TTapeChart& chart = *section->Chart();
+    const TTapeChart::TStay first = chart.StayAt(0, 2);
+    const TTapeChart::TStay second = chart.StayAt(0, 3);
+    QCOMPARE(std::pair(first.First, first.Last), std::pair(1, 2));
+    QCOMPARE(std::pair(second.First, second.Last), std::pair(3, 4));
+
+    QTreeView* view = section->Grid()->View();
+    const QImage image = view->viewport()->grab().toImage();
+    const QRect a = chart.BarRect(first);
+    const QRect b = chart.BarRect(second);
+    QVERIFY(b.left() - a.right() >= 4);
+    const int y = a.center().y();
+    const auto colour = [&image, y](int x) { return QColor(image.pixel(x, y)); };
+    QCOMPARE(colour(a.right() - 6), GridColor::StatusFill(StatusConfirmed));
+    QCOMPARE(colour(b.left() + 6 + 40), GridColor::StatusFill(StatusPending)); // past the name
+    // The check-out morning: background after the first bar and before the next.
+    QCOMPARE(colour(a.right() + 1), GridColor::EvenRow());
+    QCOMPARE(colour(b.left() - 1), GridColor::EvenRow());
+}
+
+// The week on show cuts a stay square only where it goes on beyond it: an
+// arrival today or a departure the morning after the last day has its
+// rounded end, and that end can be dragged.
+void TestRoomSearch::bars_cutOnlyWhereTheStayGoesOn()
+{
+    TSession session;
+    const QList<TRoom>& rooms = session.Rooms;
+    session.Hotel.Book({rooms[0]}, Today().addDays(-1), Today().addDays(2), StatusCheckIn, "Ann");
+    session.Hotel.Book({rooms[1]}, Today(), Today().addDays(2), StatusCheckIn, "Bob");
+    session.Hotel.Book({rooms[1]}, Today().addDays(5), Today().addDays(7), StatusConfirmed, "Cid");
+    session.Hotel.Book({rooms[2]}, Today().addDays(4), Today().addDays(9), StatusConfirmed, "Dee");
+    auto section = session.Open();
+    TTapeChart& chart = *section->Chart();
+    const auto ends = [&chart](int record, int day) {
+        const TTapeChart::TStay stay = chart.StayAt(record, day);
+        return std::pair(stay.StartsBefore, stay.EndsAfter);
+    };
+    QCOMPARE(ends(0, 0), std::pair(true, false));  // since yesterday
+    QCOMPARE(ends(1, 0), std::pair(false, false)); // arrives today
+    QCOMPARE(ends(1, 6), std::pair(false, false)); // leaves the morning after the last day
+    QCOMPARE(ends(2, 6), std::pair(false, true));  // stays on
+}
+
+void TestRoomSearch::hoverCard_tellsTheStay()
+{
+    TSession session;
+    TReservation reservation;
+    reservation.SetCode(QStringLiteral("R7"));
+    reservation.SetStatus(StatusConfirmed);
+    reservation.SetCheckInDate(tmStr::DateToSqlText(Today().addDays(1)));
+    reservation.SetCheckOutDate(tmStr::DateToSqlText(Today().addDays(4)));
+    reservation.SetFirstName(QStringLiteral("Olga"));
+    reservation.SetLastName(QStringLiteral("López"));
+    reservation.SetPhone(QStringLiteral("+34 600 100 200"));
+    reservation.SetAdultNum(2);
+    reservation.SetChildNum(1);
+    reservation.SetFinalTotal(360);
+    reservation.SetPaid(100);
+    reservation.SetBalance(260);
+    session.Hotel.Save(reservation, {session.Rooms[0], session.Rooms[2]}, QStringLiteral("No Name"));
+    auto section = session.Open();
+
+    // The room lines left as "No Name" show the booker.
+    QCOMPARE(Picture(*section, 0), QStringLiteral(".OOO..."));
+    const QString card = section->StayCard(section->Chart()->StayAt(0, 2));
+    const QStringList expected = {
+        QStringLiteral("Olga López"),
+        QStringLiteral("Code: R7"),
+        QStringLiteral("Dates: %1, 3 nights").arg(Stay(1, 4)),
+        QStringLiteral("Rooms: 101, 103"),
+        QStringLiteral("Adults: 2, children: 1"),
+        QStringLiteral("Status: Confirmed"),
+        QStringLiteral("Total: %1").arg(ResourceManager->FormatCurrency(360)),
+        QStringLiteral("Paid: %1").arg(ResourceManager->FormatCurrency(100)),
+        QStringLiteral("Balance: %1").arg(ResourceManager->FormatCurrency(260)),
+        QStringLiteral("Phone: +34 600 100 200")};
+    QCOMPARE(card.split(QLatin1Char('\n')), expected);
+
+    // Hovering the bar shows it; a free night shows nothing.
+    QTreeView* view = section->Grid()->View();
+    const QPoint onBar = view->visualRect(view->model()->index(0, DayColumnId(2))).center();
+    QHelpEvent hover(QEvent::ToolTip, onBar, view->viewport()->mapToGlobal(onBar));
+    QApplication::sendEvent(view->viewport(), &hover);
+    QTRY_COMPARE(QToolTip::text(), card);
+    const QPoint free = view->visualRect(view->model()->index(1, DayColumnId(2))).center();
+    QHelpEvent away(QEvent::ToolTip, free, view->viewport()->mapToGlobal(free));
+    QApplication::sendEvent(view->viewport(), &away);
+    QTRY_VERIFY(QToolTip::text().isEmpty());
+}
+
+void TestRoomSearch::move_acceptedOrRefused_data()
+{
+    QTest::addColumn<int>("toRecord");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QStringList>("pictures"); // 101, 102, 103 afterwards
+
+    const QStringList unchanged = {"..OO...", ".......", "...B..."};
+    QTest::newRow("to a free room; a cancelled stay there does not block")
+        << 1 << 2 << 3 << QStringLiteral("Move Olga López from 101 to 102, %1?").arg(Stay(2, 4)) << QString()
+        << QStringList{".......", "..OO...", "...B..."};
+    QTest::newRow("later in the same room")
+        << 0 << 4 << 5 << QStringLiteral("Move Olga López in 101 to %1?").arg(Stay(4, 6)) << QString()
+        << QStringList{"....OO.", ".......", "...B..."};
+    QTest::newRow("stretched by a night")
+        << 0 << 2 << 4 << QStringLiteral("Change the stay of Olga López in 101 to %1?").arg(Stay(2, 5))
+        << QString() << QStringList{"..OOO..", ".......", "...B..."};
+    QTest::newRow("shortened to one night")
+        << 0 << 2 << 2 << QStringLiteral("Change the stay of Olga López in 101 to %1?").arg(Stay(2, 3))
+        << QString() << QStringList{"..O....", ".......", "...B..."};
+    QTest::newRow("onto another stay")
+        << 2 << 2 << 3 << QStringLiteral("Move Olga López from 101 to 103, %1?").arg(Stay(2, 4))
+        << QStringLiteral("Room 103 is already booked for the night of %1.")
+               .arg(tmStr::DateToSqlText(Today().addDays(3)))
+        << unchanged;
+    QTest::newRow("into the past")
+        << 0 << -1 << 0 << QStringLiteral("Move Olga López in 101 to %1?").arg(Stay(-1, 1))
+        << QStringLiteral("The night of %1 is past: a stay is not moved onto it.")
+               .arg(tmStr::DateToSqlText(Today().addDays(-1)))
+        << unchanged;
+}
+
+void TestRoomSearch::move_acceptedOrRefused()
+{
+    QFETCH(int, toRecord);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QString, question);
+    QFETCH(QString, refusal);
+    QFETCH(QStringList, pictures);
+    TSession session;
+    const TMoveScene scene(session);
+    auto section = session.Open();
+    QCOMPARE(Picture(*section, 0), QStringLiteral("..OO..."));
+
+    TMessageRecorder yes(true);
+    const bool moved = section->MoveStayTo(Drop(*section, 0, 2, toRecord, first, last));
+    QCOMPARE(moved, refusal.isEmpty());
+    QCOMPARE(yes.Texts(EMessageKind::Question), QStringList{question});
+    QCOMPARE(yes.Texts(EMessageKind::Information), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    QCOMPARE((QStringList{Picture(*section, 0), Picture(*section, 1), Picture(*section, 2)}), pictures);
+
+    TReservation stored;
+    QVERIFY(FrameManager->GetReservation(stored, scene.Olga.ID()));
+    if (!moved) {
+        QCOMPARE(stored.UpdateTime(), scene.Olga.UpdateTime()); // nothing written
+        return;
+    }
+    QCOMPARE(stored.CheckInDate(), tmStr::DateToSqlText(Today().addDays(first)));
+    QCOMPARE(stored.CheckOutDate(), tmStr::DateToSqlText(Today().addDays(last + 1)));
+    QCOMPARE(stored.DayNum(), last - first + 1);
+    QCOMPARE(stored.RoomTotal(), 40.0 * (last - first + 1)); // the line's rate of 40 a night
+    TReservationChangeList changes;
+    FrameManager->GetReservationChanges(changes, stored.ID());
+    QCOMPARE(changes.Items(0)->Kind(), ReservationChangeKind::Moved);
+}
+
+void TestRoomSearch::move_undoRestoresExactlyOnce()
+{
+    TSession session;
+    const TMoveScene scene(session);
+    auto section = session.Open();
+    // The stay as the editor saves it, its nights and money worked out.
+    TReservation before;
+    QVERIFY(FrameManager->GetReservation(before, scene.Olga.ID()));
+    TReservationRoomGuestList linesBefore;
+    FrameManager->GetReservationRoomGuests(linesBefore, before.ID());
+    TReservationServiceList services;
+    before.SetPaid(30);
+    ComputeSubtotal(before, 2, linesBefore, services);
+    ComputeBalance(before);
+    FrameManager->SaveReservationWithLines(before, linesBefore, services);
+    QVERIFY(FrameManager->GetReservation(before, scene.Olga.ID()));
+    QCOMPARE(before.Balance(), 50.0);
+
+    TMessageRecorder yes(true);
+    QVERIFY(section->MoveStayTo(Drop(*section, 0, 2, 1, 3, 5))); // to 102, a day later, a night longer
+    QCOMPARE(Picture(*section, 1), QStringLiteral("...OOO."));
+    section->Grid()->View()->setFocus();
+    section->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(section->window()));
+    QTest::keyClick(section->Grid()->View(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Picture(*section, 0), QStringLiteral("..OO..."));
+    QCOMPARE(Picture(*section, 1), QStringLiteral("......."));
+
+    TReservation after;
+    QVERIFY(FrameManager->GetReservation(after, scene.Olga.ID()));
+    for (const auto& [field, was, is] :
+         {std::tuple{"check-in", before.CheckInDate(), after.CheckInDate()},
+          std::tuple{"check-out", before.CheckOutDate(), after.CheckOutDate()},
+          std::tuple{"nights", QString::number(before.DayNum()), QString::number(after.DayNum())},
+          std::tuple{"room total", QString::number(before.RoomTotal()), QString::number(after.RoomTotal())},
+          std::tuple{"paid", QString::number(before.Paid()), QString::number(after.Paid())},
+          std::tuple{"balance", QString::number(before.Balance()), QString::number(after.Balance())}})
+        QVERIFY2(was == is, field);
+    TReservationRoomGuestList linesAfter;
+    FrameManager->GetReservationRoomGuests(linesAfter, after.ID());
+    QCOMPARE(linesAfter.Count(), 1);
+    QCOMPARE(linesAfter.Items(0)->RoomID(), linesBefore.Items(0)->RoomID());
+    QCOMPARE(linesAfter.Items(0)->Rate(), linesBefore.Items(0)->Rate());
+    QCOMPARE(linesAfter.Items(0)->GuestName(), linesBefore.Items(0)->GuestName());
+
+    // Once only.
+    QVERIFY(!section->CanUndoMove());
+    QVERIFY(!section->UndoLastMove());
+    QCOMPARE(Picture(*section, 0), QStringLiteral("..OO..."));
+}
+
+void TestRoomSearch::move_undoRefusedAfterChangeElsewhere()
+{
+    TSession session;
+    const TMoveScene scene(session);
+    auto section = session.Open();
+    TMessageRecorder yes(true);
+    QVERIFY(section->MoveStayTo(Drop(*section, 0, 2, 1, 2, 3)));
+    TReservation moved;
+    QVERIFY(FrameManager->GetReservation(moved, scene.Olga.ID()));
+    moved.SetPaid(50);
+    ComputeBalance(moved);
+    FrameManager->SaveReservation(moved);
+
+    QVERIFY(!section->UndoLastMove());
+    QCOMPARE(yes.Texts(EMessageKind::Information),
+             QStringList{"The reservation was changed since the move, so the move is not undone."});
+    QCOMPARE(Picture(*section, 1), QStringLiteral("..OO..."));
+}
+
+// A bar dragged one room down: the question names the change; No leaves it.
+void TestRoomSearch::move_byDraggingAskedFirst()
+{
+    TSession session;
+    const TMoveScene scene(session);
+    auto section = session.Open();
+    QTreeView* view = section->Grid()->View();
+    QWidget* viewport = view->viewport();
+    const QPoint press = view->visualRect(view->model()->index(0, DayColumnId(2))).center();
+    const QPoint release = view->visualRect(view->model()->index(1, DayColumnId(3))).center();
+
+    TMessageRecorder no(false);
+    SendMouse(viewport, QEvent::MouseButtonPress, press, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseMove, (press + release) / 2, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseMove, release, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseButtonRelease, release, Qt::NoButton);
+    QCOMPARE(no.Texts(EMessageKind::Question),
+             QStringList{QStringLiteral("Move Olga López from 101 to 102, %1?").arg(Stay(3, 5))});
+    QCOMPARE(Picture(*section, 0), QStringLiteral("..OO..."));
+
+    // The right end dragged a night further stretches the stay.
+    const QRect bar = section->Chart()->BarRect(section->Chart()->StayAt(0, 2));
+    const QPoint end(bar.right() - 1, bar.center().y());
+    const QPoint further = end + QPoint(section->DayWidth(), 0);
+    TMessageRecorder yes(true);
+    SendMouse(viewport, QEvent::MouseButtonPress, end, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseMove, further, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseButtonRelease, further, Qt::NoButton);
+    QCOMPARE(yes.Texts(EMessageKind::Question),
+             QStringList{QStringLiteral("Change the stay of Olga López in 101 to %1?").arg(Stay(2, 5))});
+    QCOMPARE(Picture(*section, 0), QStringLiteral("..OOO.."));
+}
+
+// Dragged to the right edge the chart scrolls on; the days moved count
+// from the day pressed, whatever the scrolling.
+void TestRoomSearch::move_dragScrollsOnNearTheEdge()
+{
+    TSession session;
+    const TMoveScene scene(session);
+    auto section = session.Open();
+    SetRange(*section, 60);
+    QTreeView* view = section->Grid()->View();
+    QWidget* viewport = view->viewport();
+    QScrollBar* across = view->horizontalScrollBar();
+    QCOMPARE(across->value(), 0);
+    const QPoint press = view->visualRect(view->model()->index(0, DayColumnId(2))).center();
+    const QPoint edge(viewport->width() - 4, press.y());
+
+    TMessageRecorder no(false);
+    SendMouse(viewport, QEvent::MouseButtonPress, press, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseMove, edge, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseMove, edge, Qt::LeftButton);
+    QCOMPARE(across->value(), 2 * section->DayWidth());
+    // The day under the mouse now, less the day pressed.
+    const int shift = (edge.x() - view->columnViewportPosition(DayColumnId(0))) / section->DayWidth() - 2;
+    QVERIFY(shift > 2);
+    SendMouse(viewport, QEvent::MouseButtonRelease, edge, Qt::NoButton);
+    QCOMPARE(no.Texts(EMessageKind::Question),
+             QStringList{QStringLiteral("Move Olga López in 101 to %1?").arg(Stay(2 + shift, 4 + shift))});
+}
+
+void TestRoomSearch::move_byKeyboardCommand()
+{
+    TSession session;
+    const TMoveScene scene(session);
+    auto section = session.Open();
+    QTreeView* view = section->Grid()->View();
+    view->setCurrentIndex(view->model()->index(0, DayColumnId(3)));
+
+    TModalDriver dialog(QStringLiteral("StayMoveForm"), [](QDialog& form) {
+        form.findChild<QComboBox*>(QStringLiteral("cbbRoom"))->setCurrentIndex(1);
+        form.findChild<TDateEdit*>(QStringLiteral("edtCheckOutDate"))->setDate(Today().addDays(5));
+        form.findChild<QAbstractButton*>(QStringLiteral("btnOK"))->click();
+    });
+    TMessageRecorder yes(true);
+    section->findChild<QAction*>(QStringLiteral("MoveStayAction"))->trigger();
+    QVERIFY(dialog.Ran());
+    QCOMPARE(yes.Texts(EMessageKind::Question),
+             QStringList{QStringLiteral("Move Olga López from 101 to 102, %1?").arg(Stay(2, 5))});
+    QCOMPARE(Picture(*section, 1), QStringLiteral("..OOO.."));
+
+    // No stay focused: the user is told to choose one.
+    view->setCurrentIndex(view->model()->index(1, DayColumnId(0)));
+    section->findChild<QAction*>(QStringLiteral("ChangeDatesAction"))->trigger();
+    QCOMPARE(yes.Texts(EMessageKind::Information), QStringList{"Please choose a stay on the chart first."});
+}
+
+// A picture of the chart for the eye, written where KAVREL_SHOT_DIR says
+// (the temporary folder otherwise); not compared with anything.
+void TestRoomSearch::screenshot_chartWithBarsLegendAndToday()
+{
+    TProgramSession session;
+    AddDemoHotel(*FrameManager);
+    auto form = std::make_unique<TMainForm>(ProgramSections(), session.ConfigFile());
+    form->Open();
+    form->setWindowState(Qt::WindowNoState);
+    form->resize(1366, 768);
+    QTRY_COMPARE(form->width(), 1366);
+    auto* chart = dynamic_cast<TRoomSearchSectionForm*>(form->SectionOnShow());
+    QVERIFY(chart);
+    auto* period = chart->findChild<QComboBox*>(QStringLiteral("cbbBookTime"));
+    period->setFocus();
+    QTest::keyClick(period, Qt::Key_Down); // a month
+    int bars = 0;
+    for (int record = 0; record < chart->Grid()->RecordCount(); ++record)
+        for (int day = 0; day < 30; ++day)
+            bars += chart->Chart()->StayAt(record, day).First == day ? 1 : 0;
+    QVERIFY(bars > 3);
+    QVERIFY(chart->findChild<QWidget*>(QStringLiteral("ChartLegend"))->isVisible());
+
+    const QString folder = qEnvironmentVariableIsSet("KAVREL_SHOT_DIR") ? qEnvironmentVariable("KAVREL_SHOT_DIR")
+                                                                        : QDir::tempPath();
+    const QString file = folder + QStringLiteral("/chart-offscreen.png");
+    QVERIFY(form->grab().save(file));
+    QVERIFY(QImage(file).width() >= 1300);
+    TMessageRecorder yes(true);
+    form.reset();
 }
 
 QTEST_MAIN(TestRoomSearch)

@@ -277,6 +277,12 @@ void TDataGrid::SetCustomDrawCell(TCustomDrawCell hook)
     m_view->viewport()->update();
 }
 
+void TDataGrid::SetHeaderPainter(THeaderPainter painter)
+{
+    m_headerPainter = std::move(painter);
+    m_header->viewport()->update();
+}
+
 // ------------------------------------------------------- selection and focus
 
 void TDataGrid::SetSelectionMode(TSelectionMode mode)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+class QPainter;
 class QTreeView;
 class QModelIndex;
 class QItemSelection;
@@ -25,6 +26,9 @@ class TGridDelegate;
 // Gives a cell its own look before it is drawn: font, colours, background.
 // recordIndex is the list index of the row; columnId the adapter's column.
 using TCustomDrawCell = std::function<void(int recordIndex, int columnId, QStyleOptionViewItem& option)>;
+// Draws a header section in place of the standard look; false leaves the
+// section to the standard look.
+using THeaderPainter = std::function<bool(QPainter* painter, const QRect& rect, int columnId)>;
 
 // The one grid of the program: a read-only view over a TGridDataSource.
 // Forms declare the columns; the user sorts by clicking a header, groups by
@@ -69,6 +73,8 @@ public:
     QColor GridLineColor() const { return m_gridLineColor; }
     void SetCustomDrawCell(TCustomDrawCell hook);
     const TCustomDrawCell& CustomDrawCell() const { return m_customDraw; }
+    void SetHeaderPainter(THeaderPainter painter);
+    const THeaderPainter& HeaderPainter() const { return m_headerPainter; }
 
     // Selection and focus -----------------------------------------------------
     void SetSelectionMode(TSelectionMode mode);
@@ -166,6 +172,7 @@ private:
     QList<TGridColumn*> m_columns;
     std::vector<TGridSummary> m_summaries;
     TCustomDrawCell m_customDraw;
+    THeaderPainter m_headerPainter;
     TSelectionMode m_selectionMode = TSelectionMode::SingleRow;
     int m_rowHeight = 22;
     QColor m_gridLineColor;

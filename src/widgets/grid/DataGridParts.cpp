@@ -90,6 +90,18 @@ TGridHeader::TGridHeader(TDataGrid& grid) : QHeaderView(Qt::Horizontal, &grid), 
     setMinimumSectionSize(8);
 }
 
+void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    if (m_grid.HeaderPainter()) {
+        painter->save();
+        const bool done = m_grid.HeaderPainter()(painter, rect, logicalIndex);
+        painter->restore();
+        if (done)
+            return;
+    }
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+}
+
 void TGridHeader::SetFixedHeight(int pixels)
 {
     m_fixedHeight = pixels;
