@@ -84,6 +84,19 @@ struct TExportFixture
     }
 };
 
+// A grid of many columns (a chart of a year's days): column c of row r
+// holds r * 1000 + c.
+class TWideSource : public TGridDataSource
+{
+public:
+    TWideSource(int rows, int columns) : TGridDataSource(columns), m_rows(rows) { SyncRowCount(); }
+    int RowCount() const override { return m_rows; }
+    QVariant CellValue(int row, int columnId) const override { return row * 1000 + columnId; }
+
+private:
+    int m_rows;
+};
+
 QJsonObject ReadBack(const QString& kind, const QString& file)
 {
     QProcess python;
@@ -171,6 +184,7 @@ private slots:
     void excelReadBackByXlrd();
     void excelLongAndManyTexts();
     void excelHundredThousandRowsContinueOnSheets();
+    void excelWideGridContinuesColumnsOnNextSheet();
     void htmlIsOneEscapedTable();
     void textIsAlignedWithOneLinePerRow();
     void excelNumberFormats_data();
@@ -312,6 +326,61 @@ void TstGridExport::excelHundredThousandRowsContinueOnSheets()
     QCOMPARE(value(second, last, 0).toString(), QStringLiteral("Guest 99999"));
     QCOMPARE(value(second, last, 3).toDouble(), 99999.0 * 0 + 99999 % 7);
     QCOMPARE(value(second, last + 1, 0).toString(), QStringLiteral("100,000 Reservation(s)"));
+}
+
+void TstGridExport::excelWideGridContinuesColumnsOnNextSheet()
+{
+    const int columnCount = 300;
+    const int rowCount = 4;
+    TWideSource source(rowCount, columnCount);
+    TDataGrid grid;
+    for (int c = 0; c < columnCount; ++c)
+        grid.AddColumn(QStringLiteral("col%1").arg(c), c, QStringLiteral("Day %1").arg(c + 1),
+                       TColumnKind::Integer, QStringLiteral(",0"));
+    AddFooterCountSummary(grid, QStringLiteral(",0 Row(s)"), *grid.ColumnById(0));
+    AddFooterSumSummary(grid, QStringLiteral(",0"), *grid.ColumnById(columnCount - 1));
+    grid.SetDataSource(&source);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("wide.xls"));
+    QVERIFY(WriteExcelFile(grid.Snapshot(), file));
+
+    // Columns 1-256 on the first sheet, 257-300 on the second, each sheet
+    // with the header, every row and the footer: every value is there once.
+    const QJsonArray sheets = ReadBack(QStringLiteral("xls"), file)[QStringLiteral("sheets")].toArray();
+    QCOMPARE(sheets.size(), 2);
+    QCOMPARE(sheets[0].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Columns 1-256"));
+    QCOMPARE(sheets[1].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Columns 257-300"));
+    QCOMPARE(sheets[0].toObject()[QStringLiteral("ncols")].toInt(), 256);
+    QCOMPARE(sheets[1].toObject()[QStringLiteral("ncols")].toInt(), 44);
+    int next = 0; // the grid column expected next, across the sheets
+    for (const QJsonValue& sheetValue : sheets) {
+        const QJsonObject sheet = sheetValue.toObject();
+        QCOMPARE(sheet[QStringLiteral("nrows")].toInt(), 1 + rowCount + 1);
+        const QJsonObject rows = sheet[QStringLiteral("rows")].toObject();
+        const auto cell = [&](int r, int c) {
+            return rows[QString::number(r)].toArray()[c].toObject()[QStringLiteral("value")];
+        };
+        for (int c = 0; c < sheet[QStringLiteral("ncols")].toInt(); ++c, ++next) {
+            QCOMPARE(cell(0, c).toString(), QStringLiteral("Day %1").arg(next + 1));
+            for (int r = 0; r < rowCount; ++r)
+                QCOMPARE(cell(1 + r, c).toDouble(), double(r * 1000 + next));
+        }
+    }
+    QCOMPARE(next, columnCount);
+    const QJsonObject firstSheet = sheets[0].toObject();
+    QCOMPARE(firstSheet[QStringLiteral("rows")]
+                 .toObject()[QString::number(1 + rowCount)]
+                 .toArray()[0]
+                 .toObject()[QStringLiteral("value")]
+                 .toString(),
+             QStringLiteral("4 Row(s)"));
+    const QJsonObject lastSheet = sheets[1].toObject();
+    QCOMPARE(lastSheet[QStringLiteral("rows")]
+                 .toObject()[QString::number(1 + rowCount)]
+                 .toArray()[43]
+                 .toObject()[QStringLiteral("value")]
+                 .toString(),
+             QStringLiteral("7,196")); // the last column's sum: 6,000 + 4 * 299
 }
 
 void TstGridExport::htmlIsOneEscapedTable()
