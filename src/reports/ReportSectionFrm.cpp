@@ -2,6 +2,7 @@
 
 #include "widgets/FormUtils.h"
 #include "widgets/grid/DataGrid.h"
+#include "widgets/GridUtils.h"
 #include "widgets/ListGridOps.h"
 #include "widgets/PeriodPane.h"
 
@@ -82,6 +83,11 @@ void TReportSectionForm::LoadCaptions()
     Chart()->setTitle(SectionTitle());
 }
 
+QString TReportSectionForm::ExportName(const TDataGrid*) const
+{
+    return ExportFileName(SectionTitle(), m_runFirst, m_runLast);
+}
+
 void TReportSectionForm::RefreshKey()
 {
     SearchAction()->trigger();
@@ -91,7 +97,9 @@ void TReportSectionForm::SearchActionExecute()
 {
     {
         TGridUpdate update(*GridTable);
-        RunReport(m_list, grpReport->First(), grpReport->Last());
+        m_runFirst = grpReport->First();
+        m_runLast = grpReport->Last();
+        RunReport(m_list, m_runFirst, m_runLast);
     }
     GridTable->FocusFirstRow();
     RedrawChart();

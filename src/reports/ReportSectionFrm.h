@@ -37,6 +37,7 @@ protected:
     TReportSectionForm();
 
     void InitSection() override;
+    QString ExportName(const TDataGrid* grid) const override;
     virtual QString SectionTitle() const = 0;
     // The control beside the period choice, placed in the search pane.
     virtual QWidget* ChoiceControl() = 0;
@@ -49,6 +50,8 @@ protected:
     virtual void LoadCaptions();
 
     TReportList m_list;
+    QDate m_runFirst; // the period of the rows on show
+    QDate m_runLast;
 
     TPeriodPane* grpReport;
     QTabWidget* pgcData;

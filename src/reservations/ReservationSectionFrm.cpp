@@ -196,6 +196,11 @@ void TReservationSectionForm::RefreshAfterChangesElsewhere()
     LoadDetails();
 }
 
+QString TReservationSectionForm::ExportName(const TDataGrid*) const
+{
+    return ExportFileName(tr("Reservations"), m_readFirst, m_readLast);
+}
+
 void TReservationSectionForm::ReadReservations(const QDate& first, const QDate& last)
 {
     m_readFirst = first;

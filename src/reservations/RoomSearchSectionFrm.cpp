@@ -15,6 +15,7 @@
 #include "widgets/grid/DataGrid.h"
 #include "widgets/grid/GridColor.h"
 #include "widgets/grid/GridRoles.h"
+#include "widgets/GridUtils.h"
 #include "widgets/ListGridOps.h"
 #include "widgets/PeriodPane.h"
 #include "widgets/SectionInputUtils.h"
@@ -169,6 +170,11 @@ void TRoomSearchSectionForm::ReadChart(const QDate& from, const QDate& to)
         }
         FrameManager->GetRoomSearch(m_rows, m_startDate, to);
     }
+}
+
+QString TRoomSearchSectionForm::ExportName(const TDataGrid*) const
+{
+    return ExportFileName(tr("Room Search"), m_startDate, m_endDate);
 }
 
 bool TRoomSearchSectionForm::AskForSetUpFirst()

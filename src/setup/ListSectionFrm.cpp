@@ -4,6 +4,7 @@
 #include "widgets/ConfigManagerClasses.h"
 #include "widgets/FormUtils.h"
 #include "widgets/grid/DataGrid.h"
+#include "widgets/GridUtils.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -144,4 +145,9 @@ void TListSectionForm::DeleteActionExecute()
         return;
     RemoveAt(index);
     UpdateActions();
+}
+
+QString TListSectionForm::ExportName(const TDataGrid*) const
+{
+    return ExportFileName(SectionTitle());
 }

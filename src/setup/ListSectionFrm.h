@@ -44,6 +44,7 @@ protected:
     explicit TListSectionForm(TLayout layout);
 
     void InitSection() override;
+    QString ExportName(const TDataGrid* grid) const override;
     // Once per InitSection: the grid's columns.
     virtual void DeclareColumns(TDataGrid& grid) = 0;
     // The section's name, the group title.

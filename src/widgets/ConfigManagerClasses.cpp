@@ -26,6 +26,16 @@ void TConfigManager::WriteColumnWidth(const QString& section, const QString& col
     m_settings->setValue(section + QLatin1Char('/') + columnName, width);
 }
 
+QString TConfigManager::ReadLastExportFolder() const
+{
+    return m_settings->value(QStringLiteral("Export/LastFolder")).toString();
+}
+
+void TConfigManager::WriteLastExportFolder(const QString& folder)
+{
+    m_settings->setValue(QStringLiteral("Export/LastFolder"), folder);
+}
+
 void TConfigManager::RestoreColumnWidths(const QString& section, TDataGrid& grid)
 {
     for (TGridColumn* column : grid.ColumnsInViewOrder())

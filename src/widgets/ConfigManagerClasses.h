@@ -22,6 +22,10 @@ public:
     int ReadColumnWidth(const QString& section, const QString& columnName) const;
     void WriteColumnWidth(const QString& section, const QString& columnName, int width);
 
+    // The folder the last export was written to; empty when none was.
+    QString ReadLastExportFolder() const;
+    void WriteLastExportFolder(const QString& folder);
+
     // Every column of the grid, in view order, by its objectName.
     void RestoreColumnWidths(const QString& section, TDataGrid& grid);
     void StoreColumnWidths(const QString& section, const TDataGrid& grid);

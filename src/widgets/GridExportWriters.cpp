@@ -2,6 +2,7 @@
 
 #include "widgets/grid/GridSnapshot.h"
 #include "widgets/XlsWriter.h"
+#include "widgets/XlsxWriter.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -117,25 +118,27 @@ QString ExcelNumberFormat(const QString& displayFormat)
     return sections.join(QLatin1Char(';'));
 }
 
-bool WriteExcelFile(const TGridSnapshot& grid, const QString& fileName, const TExportProgress& progress)
+namespace {
+
+// The workbook layout shared by .xls and .xlsx: a header row on each sheet,
+// group rows in bold in the first column, the footer after the last row.
+// Rows past a sheet's limit continue on the next sheet, and columns past it
+// on further sheets that repeat every row, so no value is left out.
+template <class Writer>
+bool WriteWorkbook(const TGridSnapshot& grid, Writer& xls, const TExportProgress& progress)
 {
     const auto& columns = grid.Columns();
-    // A sheet holds 256 columns: wider grids continue their columns on
-    // further sheets, each with every row, so no value is left out.
     const int columnTotal = static_cast<int>(columns.size());
-    const int blocks = std::max(1, (columnTotal + TXlsWriter::MaxColumns - 1) / TXlsWriter::MaxColumns);
-    TXlsWriter xls(fileName);
+    const int blocks = std::max(1, (columnTotal + Writer::MaxColumns - 1) / Writer::MaxColumns);
 
-    // Each sheet: the header row, then up to 65,535 rows; the footer after
-    // the last row, on a further sheet when the last one is full.
-    const int bodyPerSheet = TXlsWriter::MaxRowsPerSheet - 1;
+    const int bodyPerSheet = Writer::MaxRowsPerSheet - 1;
     const int bodyLines = grid.RowCount() + (grid.HasFooter() ? 1 : 0);
     const int rowSheets = std::max(1, (bodyLines + bodyPerSheet - 1) / bodyPerSheet);
     const int rowsTotal = grid.RowCount();
 
     for (int block = 0; block < blocks; ++block) {
-        const int first = block * TXlsWriter::MaxColumns;
-        const int count = std::min(TXlsWriter::MaxColumns, columnTotal - first);
+        const int first = block * Writer::MaxColumns;
+        const int count = std::min(Writer::MaxColumns, columnTotal - first);
         std::vector<int> widths;
         std::vector<int> formats;
         for (int c = 0; c < count; ++c) {
@@ -207,6 +210,20 @@ bool WriteExcelFile(const TGridSnapshot& grid, const QString& fileName, const TE
     }
     xls.Commit();
     return true;
+}
+
+} // namespace
+
+bool WriteExcelFile(const TGridSnapshot& grid, const QString& fileName, const TExportProgress& progress)
+{
+    TXlsWriter xls(fileName);
+    return WriteWorkbook(grid, xls, progress);
+}
+
+bool WriteXlsxFile(const TGridSnapshot& grid, const QString& fileName, const TExportProgress& progress)
+{
+    TXlsxWriter xlsx(fileName);
+    return WriteWorkbook(grid, xlsx, progress);
 }
 
 bool WriteHtmlFile(const TGridSnapshot& grid, const QString& fileName, const TExportProgress& progress)

@@ -1,5 +1,7 @@
 #include "DialogDriver.h"
 #include "GridFixture.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/ConfigManagerClasses.h"
 #include "widgets/DialogUtils.h"
 #include "widgets/ExportFrm.h"
 #include "widgets/grid/DataGrid.h"
@@ -181,7 +183,8 @@ class TstGridExport : public QObject
 
 private slots:
     void init() { App()->Errors.clear(); }
-    void excelReadBackByXlrd();
+    void workbookReadBack_data();
+    void workbookReadBack();
     void excelLongAndManyTexts();
     void excelHundredThousandRowsContinueOnSheets();
     void excelWideGridContinuesColumnsOnNextSheet();
@@ -193,20 +196,34 @@ private slots:
     void extensionRule();
     void exportDialogWritesChosenFormat_data();
     void exportDialogWritesChosenFormat();
+    void suggestedFileName_data();
+    void suggestedFileName();
+    void saveDialogStartsInLastFolderWithSuggestedName();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
     void unwritableTargetShowsErrorAndKeepsDialog();
     void cancelledProgressWritesNothing();
 };
 
-void TstGridExport::excelReadBackByXlrd()
+void TstGridExport::workbookReadBack_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("xls, read by xlrd") << "xls";
+    QTest::newRow("xlsx, read by openpyxl") << "xlsx";
+}
+
+// Both workbooks carry the same rows, groups, footer, cell types and formats.
+void TstGridExport::workbookReadBack()
+{
+    QFETCH(QString, kind);
     TExportFixture f;
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("grid.xls"));
-    QVERIFY(WriteExcelFile(f.Grid.Snapshot(), file));
+    const QString file = dir.filePath(QStringLiteral("grid.") + kind);
+    QVERIFY(kind == QStringLiteral("xls") ? WriteExcelFile(f.Grid.Snapshot(), file)
+                                          : WriteXlsxFile(f.Grid.Snapshot(), file));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("grid.") + kind}));
 
-    const QJsonObject book = ReadBack(QStringLiteral("xls"), file);
+    const QJsonObject book = ReadBack(kind, file);
     const QJsonArray sheets = book[QStringLiteral("sheets")].toArray();
     QCOMPARE(sheets.size(), 1);
     const QJsonObject sheet = sheets[0].toObject();
@@ -484,6 +501,7 @@ void TstGridExport::exportDialogWritesChosenFormat_data()
     QTest::addColumn<QString>("radio");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
+    QTest::newRow("xlsx, report.csv") << "rbXlsx" << "report.csv" << "report.xlsx";
     QTest::newRow("excel, report.csv") << "rbExcel" << "report.csv" << "report.xls";
     QTest::newRow("excel, no extension") << "rbExcel" << "report" << "report.xls";
     QTest::newRow("html") << "rbHtml" << "report.txt" << "report.html";
@@ -506,23 +524,104 @@ void TstGridExport::exportDialogWritesChosenFormat()
     TExportForm form;
     form.InitDialog(&f.Grid);
     QCOMPARE(form.windowTitle(), QStringLiteral("Export File Formats"));
-    QVERIFY(form.findChild<QRadioButton*>(QStringLiteral("rbExcel"))->isChecked());
+    QVERIFY(form.findChild<QRadioButton*>(QStringLiteral("rbXlsx"))->isChecked());
+    TMessageRecorder messages; // "Open Folder" is chosen
+    QStringList opened;
+    const TOpenFolder previous = SetOpenFolderHook([&](const QString& folder) { opened << folder; });
     TDialogDriver driver({{QStringLiteral("ExportForm"), [&](QWidget* w) { ChooseFormat(w, radio); }},
                           {QStringLiteral("ExportSaveDialog"), [&](QWidget* w) { SaveAs(w, dir.filePath(typed)); }}});
     QCOMPARE(form.exec(), int(QDialog::Accepted));
+    SetOpenFolderHook(previous);
     QVERIFY(driver.Done());
     QVERIFY(App()->Errors.isEmpty());
-    QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(files, QStringList({written}));
+    // Once written, the program says where the file is and opens its folder on request.
+    QCOMPARE(messages.Messages.size(), 1);
+    QCOMPARE(messages.Messages[0].Kind, EMessageKind::Information);
+    QCOMPARE(messages.Messages[0].Detail, QDir::toNativeSeparators(QFileInfo(dir.filePath(written)).absoluteFilePath()));
+    QCOMPARE(messages.Messages[0].Action, QStringLiteral("&Open Folder"));
+    QCOMPARE(opened, QStringList({QFileInfo(dir.path()).absoluteFilePath()}));
     if (written.endsWith(QStringLiteral(".txt")))
         QCOMPARE(ReadLines(dir.filePath(written)).size(), 7);
     else if (written.endsWith(QStringLiteral(".html")))
         QCOMPARE(ReadBack(QStringLiteral("html"), dir.filePath(written))[QStringLiteral("tbody")].toArray().size(), 5);
     else
-        QCOMPARE(ReadBack(QStringLiteral("xls"), dir.filePath(written))[QStringLiteral("sheets")][0]
+        QCOMPARE(ReadBack(QFileInfo(written).suffix(), dir.filePath(written))[QStringLiteral("sheets")][0]
                      .toObject()[QStringLiteral("nrows")]
                      .toInt(),
                  7);
+}
+
+void TstGridExport::suggestedFileName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("section and period") << "Reservations" << QDate(2026, 1, 1) << QDate(2026, 12, 31)
+                                        << "Reservations 2026-01-01 to 2026-12-31";
+    QTest::newRow("one day") << "Lead Time Report" << QDate(2026, 12, 13) << QDate(2026, 12, 13)
+                             << "Lead Time Report 2026-12-13 to 2026-12-13";
+    QTest::newRow("no period yet") << "Reservations" << QDate() << QDate() << "Reservations";
+    QTest::newRow("mnemonic and doubled ampersand") << "&Room Types && Rates" << QDate() << QDate()
+                                                    << "Room Types & Rates";
+    QTest::newRow("no folder separators") << "Rooms/Beds: \"A\\B\"?" << QDate() << QDate() << "Rooms-Beds- -A-B--";
+}
+
+void TstGridExport::suggestedFileName()
+{
+    QFETCH(QString, title);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QString, expected);
+    QCOMPARE(ExportFileName(title, first, last), expected);
+}
+
+// The save dialog suggests the section's name and period, opens in the folder
+// of the last export, and the folder is kept in Config.ini for the next run.
+void TstGridExport::saveDialogStartsInLastFolderWithSuggestedName()
+{
+    TExportFixture f;
+    QTemporaryDir settingsDir;
+    QTemporaryDir target;
+    const QString configFile = settingsDir.filePath(QStringLiteral("Config.ini"));
+    ConfigManager = std::make_unique<TConfigManager>(configFile);
+    TMessageRecorder messages(false);
+    const QString suggested = QStringLiteral("Reservations 2026-01-01 to 2026-12-31");
+
+    QString offered;
+    {
+        TExportForm form;
+        form.InitDialog(&f.Grid, suggested);
+        TDialogDriver driver({{QStringLiteral("ExportForm"), [](QWidget* w) { ChooseFormat(w, QStringLiteral("rbHtml")); }},
+                              {QStringLiteral("ExportSaveDialog"), [&](QWidget* w) {
+                                   offered = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                                   SaveAs(w, target.filePath(offered));
+                               }}});
+        QCOMPARE(form.exec(), int(QDialog::Accepted));
+        QVERIFY(driver.Done());
+    }
+    QCOMPARE(offered, suggested + QStringLiteral(".html"));
+    QVERIFY(QFile::exists(target.filePath(suggested + QStringLiteral(".html"))));
+
+    QString openedIn;
+    {
+        TExportForm form;
+        form.InitDialog(&f.Grid, QStringLiteral("Services"));
+        TDialogDriver driver({{QStringLiteral("ExportForm"), [](QWidget* w) { ChooseFormat(w, QStringLiteral("rbXlsx")); }},
+                              {QStringLiteral("ExportSaveDialog"), [&](QWidget* w) {
+                                   openedIn = qobject_cast<QFileDialog*>(w)->directory().absolutePath();
+                                   offered = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                                   CancelSave(w);
+                               }}});
+        QCOMPARE(form.exec(), int(QDialog::Rejected));
+        QVERIFY(driver.Done());
+    }
+    QCOMPARE(openedIn, QFileInfo(target.path()).absoluteFilePath());
+    QCOMPARE(offered, QStringLiteral("Services.xlsx"));
+    ConfigManager.reset();
+    QCOMPARE(TConfigManager(configFile).ReadLastExportFolder(), QFileInfo(target.path()).absoluteFilePath());
 }
 
 void TstGridExport::cancelWritesNothing_data()
