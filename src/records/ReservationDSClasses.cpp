@@ -68,7 +68,7 @@ const TFieldList<TReservation>& TReservation::Fields()
 }
 
 TReservationDataSource::TReservationDataSource(TReservationList& list, QObject* parent)
-    : TListDataSource(list, ColumnId(EReservationColumn::BookTime) + 1, parent)
+    : TListDataSource(list, ColumnId(EReservationColumn::GuestName) + 1, parent)
 {
 }
 
@@ -95,6 +95,7 @@ QVariant TReservationDataSource::CellValue(int row, int columnId) const
     case C::Email: return r->Email();
     case C::Total: return r->FinalTotal();
     case C::BookTime: return r->BookTime();
+    case C::GuestName: return GuestFullNameOf(*r);
     default: return QVariant();
     }
 }
@@ -106,6 +107,13 @@ QString GuestNameOf(const TReservation& reservation)
         if (!part.isEmpty())
             parts << part;
     return parts.join(QLatin1Char(' '));
+}
+
+QString GuestFullNameOf(const TReservation& reservation)
+{
+    const QString title = reservation.GuestTitle().trimmed();
+    const QString name = GuestNameOf(reservation);
+    return title.isEmpty() || name.isEmpty() ? title + name : title + QLatin1Char(' ') + name;
 }
 
 TDeskDataSource::TDeskDataSource(TReservationList& list, QObject* parent)
