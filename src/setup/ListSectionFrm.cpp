@@ -127,10 +127,11 @@ void TListSectionForm::RefreshSection()
 
 void TListSectionForm::AddActionExecute()
 {
-    if (AddNew() < 0)
+    const int added = AddNew();
+    if (added < 0)
         return;
     UpdateActions();
-    AfterAdd();
+    AfterAdd(added);
 }
 
 void TListSectionForm::EditActionExecute()

@@ -62,8 +62,8 @@ protected:
     // row is to be removed (RemoveAt), false when refused or declined.
     virtual bool DeleteStored(int index) = 0;
     virtual void RemoveAt(int index) = 0;
-    // After a successful Add, once the commands are updated.
-    virtual void AfterAdd() {}
+    // After a successful Add of the record at index, once the commands are updated.
+    virtual void AfterAdd(int index) { (void)index; }
 
     void StoreColumnWidths();
 
