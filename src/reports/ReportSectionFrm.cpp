@@ -11,6 +11,7 @@
 #include <QChartView>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTreeView>
 
@@ -18,13 +19,15 @@ TReportSectionForm::TReportSectionForm()
     : ExportAction(new QAction(this)),
       grpReport(new TPeriodPane({TPeriodKind::Past, QStringLiteral("grpReport"), QStringLiteral("cbbPeriod"), false},
                                 *this)),
-      pgcData(new QTabWidget(this)), GridTable(new TDataGrid), ChartView(new QChartView), PopupMenu(new QMenu(this))
+      pgcData(new QTabWidget(this)), GridTable(new TDataGrid), ChartView(new QChartView), PopupMenu(new QMenu(this)),
+      btnExport(new QPushButton)
 {
     ExportAction->setObjectName(QStringLiteral("ExportAction"));
     pgcData->setObjectName(QStringLiteral("pgcData"));
     GridTable->setObjectName(QStringLiteral("GridTable"));
     ChartView->setObjectName(QStringLiteral("ChartView"));
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    btnExport->setObjectName(QStringLiteral("btnExport"));
 
     // F5 also reaches the section through the main window's key routing
     // (RefreshKey); the shortcut serves the section wherever else it is shown.
@@ -45,6 +48,8 @@ TReportSectionForm::TReportSectionForm()
 
     pgcData->addTab(GridTable, QString());
     pgcData->addTab(ChartView, QString());
+    pgcData->setCornerWidget(btnExport, Qt::TopRightCorner);
+    BindButton(btnExport, ExportAction);
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(grpReport);

@@ -10,6 +10,7 @@ class QAction;
 class QChart;
 class QChartView;
 class QMenu;
+class QPushButton;
 class QTabWidget;
 class TPeriodPane;
 
@@ -58,6 +59,7 @@ protected:
     TDataGrid* GridTable;
     QChartView* ChartView;
     QMenu* PopupMenu;
+    QPushButton* btnExport; // beside the tabs: the export is there without the pop-up menu
 
 private:
     void SearchActionExecute();
