@@ -296,7 +296,8 @@ void TDataGrid::MeasureColumns(TGridColumn* only)
                               + style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, m_header) + 8;
     const int rows = m_source ? std::min(m_source->RowCount(), kMeasuredRows) : 0;
     for (TGridColumn* column : m_columns) {
-        if (only && column != only)
+        // A chosen width is kept whatever the content (a chart's many days).
+        if ((only && column != only) || column->HasChosenWidth())
             continue;
         int width = headerMetrics.horizontalAdvance(column->Caption().split(QLatin1Char('\n')).constFirst())
                     + headerPadding;
