@@ -68,7 +68,7 @@ const TFieldList<TReservation>& TReservation::Fields()
 }
 
 TReservationDataSource::TReservationDataSource(TReservationList& list, QObject* parent)
-    : TListDataSource(list, ColumnId(EReservationColumn::BookTime) + 1, parent)
+    : TListDataSource(list, ColumnId(EReservationColumn::GuestName) + 1, parent)
 {
 }
 
@@ -95,6 +95,7 @@ QVariant TReservationDataSource::CellValue(int row, int columnId) const
     case C::Email: return r->Email();
     case C::Total: return r->FinalTotal();
     case C::BookTime: return r->BookTime();
+    case C::GuestName: return GuestFullNameOf(*r);
     default: return QVariant();
     }
 }
@@ -134,6 +135,13 @@ QStringList ReservationSearchTexts(const QString& text)
     if (needle.contains(QLatin1Char(' ')))
         texts << QString(needle).remove(QLatin1Char(' '));
     return texts;
+}
+
+QString GuestFullNameOf(const TReservation& reservation)
+{
+    const QString title = reservation.GuestTitle().trimmed();
+    const QString name = GuestNameOf(reservation);
+    return title.isEmpty() || name.isEmpty() ? title + name : title + QLatin1Char(' ') + name;
 }
 
 TDeskDataSource::TDeskDataSource(TReservationList& list, QObject* parent)

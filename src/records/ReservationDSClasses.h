@@ -86,7 +86,8 @@ class TReservationList : public TRecordList<TReservation>
 // Reservations grid: colCode, colStatus (text), colCheckInDate,
 // colCheckOutDate, colDayNum, colRoomNum, colAdultNum, colChildNum,
 // colHasCar ("Yes"/"No"), colGuestTitle, colCompanyName, colPhone,
-// colEmail, colTotal (FinalTotal), colBookTime.
+// colEmail, colTotal (FinalTotal), colBookTime, colGuestName (title, first
+// and last name).
 enum class EReservationColumn {
     Code,
     Status,
@@ -103,6 +104,7 @@ enum class EReservationColumn {
     Email,
     Total,
     BookTime,
+    GuestName,
 };
 
 class TReservationDataSource : public TListDataSource<TReservationList>
@@ -137,6 +139,8 @@ enum class EDeskColumn {
 
 // "First Last", either part left out when empty.
 QString GuestNameOf(const TReservation& reservation);
+// "Title First Last", each part left out when empty.
+QString GuestFullNameOf(const TReservation& reservation);
 
 // What finding a booking looks through, kept by the data manager with every
 // save: the code, "first last", the company, the email and the phone without

@@ -11,7 +11,7 @@
 enum ESysUserStatus { UserUnavailable = 0, UserAvailable = 1 };
 // The role that may maintain master data (set-up sections, deleting
 // reservations); any other role may not.
-enum ESysUserRole { RoleMaintainer = 1 };
+enum ESysUserRole { RoleMaintainer = 1, RoleDesk = 2 };
 
 // A staff user who may log in (table SysUser).
 class TSysUser

@@ -1,6 +1,7 @@
 #include "reports/LeadTimeReportSectionFrm.h"
 
 #include "data/FrameManager.h"
+#include "reports/ReportChartBars.h"
 #include "widgets/AppGlobals.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/GridUtils.h"
@@ -80,20 +81,20 @@ void TLeadTimeReportSectionForm::DrawChart(QChart& chart, const TReportList& lis
 {
     // Bars from the earliest booking to the latest, not in the grid's
     // most-frequent-first order.
-    std::vector<std::pair<int, int>> bars; // lead time, reservations
+    // Every day of the range has its place, so the bars read as a time line.
+    std::vector<std::pair<int, int>> rows; // lead time, reservations
     for (int i = 0; i < list.Count(); ++i) {
         const QStringList& values = list.Items(i)->Values();
-        bars.emplace_back(values.value(0).toInt(), values.value(1).toInt());
+        rows.emplace_back(values.value(0).toInt(), values.value(1).toInt());
     }
-    std::sort(bars.begin(), bars.end());
 
     auto* set = new QBarSet(tr("Reservations"));
     QStringList days;
     int most = 0;
-    for (const auto& [leadTime, count] : bars) {
-        days << QString::number(leadTime);
-        *set << count;
-        most = std::max(most, count);
+    for (const TChartBar& bar : LeadTimeBars(std::move(rows))) {
+        days << bar.Label;
+        *set << bar.Value;
+        most = std::max(most, bar.Value);
     }
     auto* series = new QBarSeries;
     series->append(set);

@@ -2,6 +2,7 @@
 
 #include "widgets/FormUtils.h"
 #include "widgets/grid/DataGrid.h"
+#include "widgets/GridUtils.h"
 #include "widgets/ListGridOps.h"
 #include "widgets/PeriodPane.h"
 
@@ -10,6 +11,7 @@
 #include <QChartView>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTreeView>
 
@@ -17,13 +19,15 @@ TReportSectionForm::TReportSectionForm()
     : ExportAction(new QAction(this)),
       grpReport(new TPeriodPane({TPeriodKind::Past, QStringLiteral("grpReport"), QStringLiteral("cbbPeriod"), false},
                                 *this)),
-      pgcData(new QTabWidget(this)), GridTable(new TDataGrid), ChartView(new QChartView), PopupMenu(new QMenu(this))
+      pgcData(new QTabWidget(this)), GridTable(new TDataGrid), ChartView(new QChartView), PopupMenu(new QMenu(this)),
+      btnExport(new QPushButton)
 {
     ExportAction->setObjectName(QStringLiteral("ExportAction"));
     pgcData->setObjectName(QStringLiteral("pgcData"));
     GridTable->setObjectName(QStringLiteral("GridTable"));
     ChartView->setObjectName(QStringLiteral("ChartView"));
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    btnExport->setObjectName(QStringLiteral("btnExport"));
 
     // F5 also reaches the section through the main window's key routing
     // (RefreshKey); the shortcut serves the section wherever else it is shown.
@@ -44,6 +48,8 @@ TReportSectionForm::TReportSectionForm()
 
     pgcData->addTab(GridTable, QString());
     pgcData->addTab(ChartView, QString());
+    pgcData->setCornerWidget(btnExport, Qt::TopRightCorner);
+    BindButton(btnExport, ExportAction);
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(grpReport);
@@ -82,6 +88,11 @@ void TReportSectionForm::LoadCaptions()
     Chart()->setTitle(SectionTitle());
 }
 
+QString TReportSectionForm::ExportName(const TDataGrid*) const
+{
+    return ExportFileName(SectionTitle(), m_runFirst, m_runLast);
+}
+
 void TReportSectionForm::RefreshKey()
 {
     SearchAction()->trigger();
@@ -91,7 +102,9 @@ void TReportSectionForm::SearchActionExecute()
 {
     {
         TGridUpdate update(*GridTable);
-        RunReport(m_list, grpReport->First(), grpReport->Last());
+        m_runFirst = grpReport->First();
+        m_runLast = grpReport->Last();
+        RunReport(m_list, m_runFirst, m_runLast);
     }
     GridTable->FocusFirstRow();
     RedrawChart();

@@ -10,6 +10,7 @@ class QAction;
 class QChart;
 class QChartView;
 class QMenu;
+class QPushButton;
 class QTabWidget;
 class TPeriodPane;
 
@@ -37,6 +38,7 @@ protected:
     TReportSectionForm();
 
     void InitSection() override;
+    QString ExportName(const TDataGrid* grid) const override;
     virtual QString SectionTitle() const = 0;
     // The control beside the period choice, placed in the search pane.
     virtual QWidget* ChoiceControl() = 0;
@@ -51,12 +53,15 @@ protected:
     virtual int DefaultPeriod() const { return 0; }
 
     TReportList m_list;
+    QDate m_runFirst; // the period of the rows on show
+    QDate m_runLast;
 
     TPeriodPane* grpReport;
     QTabWidget* pgcData;
     TDataGrid* GridTable;
     QChartView* ChartView;
     QMenu* PopupMenu;
+    QPushButton* btnExport; // beside the tabs: the export is there without the pop-up menu
 
 private:
     void SearchActionExecute();

@@ -2,6 +2,7 @@
 
 #include "core/tmStr.h"
 #include "data/FrameManager.h"
+#include "reports/ReportChartBars.h"
 #include "widgets/AppGlobals.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/GridUtils.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QValueAxis>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 TServiceReservationReportSectionForm::TServiceReservationReportSectionForm() : lblServiceTime(new QLabel(grpReport))
 {
@@ -77,30 +80,33 @@ void TServiceReservationReportSectionForm::DrawChart(QChart& chart, const TRepor
 {
     // One bar per service, the best-selling at the top: a horizontal chart
     // draws its first category at the bottom, so the rows go in reversed.
+    // Two services may share a name (one deleted, one new): each keeps its
+    // own bar under a label of its own.
     auto* set = new QBarSet(tr("Total"));
-    QStringList services;
+    std::vector<std::pair<QString, QString>> services; // name, type
     double most = 0;
     for (int i = list.Count() - 1; i >= 0; --i) {
         const QStringList& values = list.Items(i)->Values();
         const double total = tmStr::TextToFloatDef(values.value(3));
-        services << values.value(0);
+        services.emplace_back(values.value(0), values.value(1));
         *set << total;
         most = std::max(most, total);
     }
+    const QString symbol = ResourceManager ? ResourceManager->GetCurrencySymbol() : QString();
     auto* series = new QHorizontalBarSeries;
     series->append(set);
     series->setLabelsVisible(true);
-    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsFormat(symbol + QStringLiteral("@value"));
     chart.addSeries(series);
 
     auto* axisY = new QBarCategoryAxis;
-    axisY->append(services);
+    axisY->append(UniqueServiceLabels(services));
     chart.addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
 
     auto* axisX = new QValueAxis;
     axisX->setTitleText(tr("Total"));
-    axisX->setLabelFormat(QStringLiteral("%.2f"));
+    axisX->setLabelFormat(MoneyAxisLabelFormat(symbol));
     axisX->setRange(0, std::max(most, 1.0));
     axisX->applyNiceNumbers();
     chart.addAxis(axisX, Qt::AlignBottom);

@@ -83,15 +83,17 @@ TReservationSectionForm::TReservationSectionForm()
     MainGrid->addTab(data, QString());
     pgcDetails->addTab(RoomGuestTable, QString());
     pgcDetails->addTab(ServiceTable, QString());
-    auto* splitter = new QSplitter(Qt::Vertical);
-    splitter->addWidget(MainGrid);
-    splitter->addWidget(pgcDetails);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
+    splDetails = new QSplitter(Qt::Vertical);
+    splDetails->setObjectName(QStringLiteral("splDetails"));
+    splDetails->setChildrenCollapsible(false);
+    splDetails->addWidget(MainGrid);
+    splDetails->addWidget(pgcDetails);
+    splDetails->setStretchFactor(0, 3);
+    splDetails->setStretchFactor(1, 1);
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(grpReservation);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(splDetails, 1);
 }
 
 TReservationSectionForm::~TReservationSectionForm()
@@ -99,6 +101,7 @@ TReservationSectionForm::~TReservationSectionForm()
     if (ConfigManager) {
         for (TDataGrid* grid : {GridTable, RoomGuestTable, ServiceTable})
             ConfigManager->StoreColumnWidths(ColumnWidthSection, *grid);
+        ConfigManager->WriteLayout(QStringLiteral("ReservationDetails"), splDetails->saveState());
     }
     for (TDataGrid* grid : {GridTable, RoomGuestTable, ServiceTable})
         grid->SetDataSource(nullptr);
@@ -115,6 +118,8 @@ void TReservationSectionForm::InitSection()
     };
     add("colCode", C::Code);
     add("colStatus", C::Status);
+    add("colGuestName", C::GuestName);
+    add("colCompanyName", C::CompanyName);
     add("colCheckInDate", C::CheckInDate, TColumnKind::Date);
     add("colCheckOutDate", C::CheckOutDate, TColumnKind::Date);
     add("colDayNum", C::DayNum, TColumnKind::Integer);
@@ -123,11 +128,11 @@ void TReservationSectionForm::InitSection()
     add("colChildNum", C::ChildNum, TColumnKind::Integer);
     add("colHasCar", C::HasCar);
     add("colGuestTitle", C::GuestTitle);
-    add("colCompanyName", C::CompanyName);
     add("colPhone", C::Phone);
     add("colEmail", C::Email);
     add("colTotal", C::Total, TColumnKind::Money, money);
     add("colBookTime", C::BookTime, TColumnKind::Date);
+    GridTable->Column(QStringLiteral("colGuestTitle"))->SetVisible(false); // the title leads colGuestName
 
     LineGridColumns::AddRoomGuestColumns(*RoomGuestTable);
     LineGridColumns::AddServiceColumns(*ServiceTable);
@@ -140,6 +145,7 @@ void TReservationSectionForm::InitSection()
     if (ConfigManager) {
         for (TDataGrid* grid : {GridTable, RoomGuestTable, ServiceTable})
             ConfigManager->RestoreColumnWidths(ColumnWidthSection, *grid);
+        splDetails->restoreState(ConfigManager->ReadLayout(QStringLiteral("ReservationDetails")));
     }
     UpdateActions();
 }
@@ -153,13 +159,25 @@ void TReservationSectionForm::LoadCaptions()
     pgcDetails->setTabText(0, tr("Rooms And Guests Information"));
     pgcDetails->setTabText(1, tr("Services Information"));
 
-    const QStringList mainCaptions = {
-        tr("Code"),         tr("Status"),      tr("Check In"),    tr("Check Out"), tr("Day Num"),
-        tr("Room Num"),     tr("Adult Num"),   tr("Child Num"),   tr("Has Car"),   tr("Guest Title"),
-        tr("Company Name"), tr("Guest Phone"), tr("Guest Email"), tr("Total"),     tr("Book Time")};
-    const QList<TGridColumn*> columns = GridTable->Columns();
-    for (qsizetype i = 0; i < columns.size() && i < mainCaptions.size(); ++i)
-        columns[i]->SetCaption(mainCaptions[i]);
+    const std::pair<const char*, QString> mainCaptions[] = {
+        {"colCode", tr("Code")},
+        {"colStatus", tr("Status")},
+        {"colGuestName", tr("Guest")},
+        {"colCompanyName", tr("Company Name")},
+        {"colCheckInDate", tr("Check In")},
+        {"colCheckOutDate", tr("Check Out")},
+        {"colDayNum", tr("Day Num")},
+        {"colRoomNum", tr("Room Num")},
+        {"colAdultNum", tr("Adult Num")},
+        {"colChildNum", tr("Child Num")},
+        {"colHasCar", tr("Has Car")},
+        {"colGuestTitle", tr("Guest Title")},
+        {"colPhone", tr("Guest Phone")},
+        {"colEmail", tr("Guest Email")},
+        {"colTotal", tr("Total")},
+        {"colBookTime", tr("Book Time")}};
+    for (const auto& [name, caption] : mainCaptions)
+        GridTable->Column(QLatin1String(name))->SetCaption(caption);
     LineGridColumns::SetRoomGuestCaptions(*RoomGuestTable, MoneyFormat());
     LineGridColumns::SetServiceCaptions(*ServiceTable, MoneyFormat());
 
@@ -194,6 +212,11 @@ void TReservationSectionForm::RefreshAfterChangesElsewhere()
     ReloadKeepingPlace(*GridTable, m_reservations, [this] { ReadReservations(m_readFirst, m_readLast); });
     UpdateActions();
     LoadDetails();
+}
+
+QString TReservationSectionForm::ExportName(const TDataGrid*) const
+{
+    return ExportFileName(tr("Reservations"), m_readFirst, m_readLast);
 }
 
 void TReservationSectionForm::ReadReservations(const QDate& first, const QDate& last)

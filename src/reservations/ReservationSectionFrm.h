@@ -14,6 +14,7 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class TDataGrid;
+class QSplitter;
 class TPeriodPane;
 
 // The reservations booked in a chosen period, with the rooms and services of
@@ -35,6 +36,7 @@ public:
 
 protected:
     void InitSection() override;
+    QString ExportName(const TDataGrid* grid) const override;
 
 private:
     void LoadCaptions();
@@ -58,6 +60,7 @@ private:
     TReservationServiceDataSource m_serviceSource;
 
     TPeriodPane* grpReservation;
+    QSplitter* splDetails; // the list above, its lines below; the user sets the share
     QLabel* lblBookTime;
     QTabWidget* MainGrid;
     TDataGrid* GridTable;

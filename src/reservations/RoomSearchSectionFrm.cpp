@@ -15,6 +15,7 @@
 #include "widgets/FormUtils.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/grid/GridRoles.h"
+#include "widgets/GridUtils.h"
 #include "widgets/ListGridOps.h"
 #include "widgets/PeriodPane.h"
 #include "widgets/ResourceManagerClasses.h"
@@ -269,6 +270,11 @@ void TRoomSearchSectionForm::ReadChart(const QDate& from, const QDate& to)
     }
     m_cards.clear();
     m_chart->RowsRead(m_startDate);
+}
+
+QString TRoomSearchSectionForm::ExportName(const TDataGrid*) const
+{
+    return ExportFileName(tr("Room Search"), m_startDate, m_endDate);
 }
 
 bool TRoomSearchSectionForm::AskForSetUpFirst()

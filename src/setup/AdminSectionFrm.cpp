@@ -46,7 +46,7 @@ bool TAdminSectionForm::DeleteStored(int index)
         ShowInfoFor(this, tr("The system user can not be deleted!"));
         return false;
     }
-    if (!AskYesNo(this, tr("Are you sure you want to delete this user?")))
+    if (!AskYesNo(this, tr("Delete user '%1'?").arg(RecordAt(index).Name())))
         return false;
     FrameManager->DeleteUser(id);
     return true;

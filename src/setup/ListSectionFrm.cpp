@@ -4,6 +4,7 @@
 #include "widgets/ConfigManagerClasses.h"
 #include "widgets/FormUtils.h"
 #include "widgets/grid/DataGrid.h"
+#include "widgets/GridUtils.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -126,10 +127,11 @@ void TListSectionForm::RefreshSection()
 
 void TListSectionForm::AddActionExecute()
 {
-    if (AddNew() < 0)
+    const int added = AddNew();
+    if (added < 0)
         return;
     UpdateActions();
-    AfterAdd();
+    AfterAdd(added);
 }
 
 void TListSectionForm::EditActionExecute()
@@ -144,4 +146,9 @@ void TListSectionForm::DeleteActionExecute()
         return;
     RemoveAt(index);
     UpdateActions();
+}
+
+QString TListSectionForm::ExportName(const TDataGrid*) const
+{
+    return ExportFileName(SectionTitle());
 }

@@ -44,6 +44,7 @@ protected:
     explicit TListSectionForm(TLayout layout);
 
     void InitSection() override;
+    QString ExportName(const TDataGrid* grid) const override;
     // Once per InitSection: the grid's columns.
     virtual void DeclareColumns(TDataGrid& grid) = 0;
     // The section's name, the group title.
@@ -61,8 +62,8 @@ protected:
     // row is to be removed (RemoveAt), false when refused or declined.
     virtual bool DeleteStored(int index) = 0;
     virtual void RemoveAt(int index) = 0;
-    // After a successful Add, once the commands are updated.
-    virtual void AfterAdd() {}
+    // After a successful Add of the record at index, once the commands are updated.
+    virtual void AfterAdd(int index) { (void)index; }
 
     void StoreColumnWidths();
 

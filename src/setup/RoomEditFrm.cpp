@@ -70,6 +70,9 @@ void TRoomEditForm::InitDialog(TRoom& room)
 
     if (room.ID().isEmpty()) {
         setWindowTitle(tr("Add Room"));
+        const QString typeName = m_roomTypes.NameOfID(room.RoomTypeID());
+        if (!typeName.isEmpty())
+            cbbRoomType->setCurrentIndex(cbbRoomType->findText(typeName));
     } else {
         setWindowTitle(tr("Edit Room"));
         edtName->setText(room.Name());

@@ -12,6 +12,7 @@ public:
     TRoomSectionForm();
 
     void NotifyAddRoom() override;
+    void SuggestRoomType(const QString& roomTypeID) override;
 
 protected:
     void DeclareColumns(TDataGrid& grid) override;
@@ -19,4 +20,7 @@ protected:
     void LoadList(const QString& filter) override;
     bool RunEditor(TRoom& room) override;
     bool DeleteStored(int index) override;
+
+private:
+    QString m_suggestedRoomTypeID;
 };

@@ -50,7 +50,7 @@ void TRoomTypeEditForm::btnOKClick()
 {
     const QString name = edtName->text().trimmed();
     if (FrameManager->RoomTypeExists(m_roomType->ID(), name)) {
-        ShowInfo(tr("This roomtype exist"));
+        ShowInfo(tr("This room type exists"));
         return;
     }
     m_roomType->SetName(name);

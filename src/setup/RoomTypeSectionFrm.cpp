@@ -39,7 +39,7 @@ bool TRoomTypeSectionForm::RunEditor(TRoomType& roomType)
 
 bool TRoomTypeSectionForm::DeleteStored(int index)
 {
-    if (!AskYesNo(this, tr("Are you sure you want to delete this room type?")))
+    if (!AskYesNo(this, tr("Delete room type '%1'?").arg(RecordAt(index).Name())))
         return false;
     if (!FrameManager->DeleteRoomType(RecordAt(index).ID())) {
         ShowInfoFor(this, tr("There are some rooms of this room type."));
@@ -48,15 +48,19 @@ bool TRoomTypeSectionForm::DeleteStored(int index)
     return true;
 }
 
-void TRoomTypeSectionForm::AfterAdd()
+void TRoomTypeSectionForm::AfterAdd(int index)
 {
-    const QString question = QStringLiteral("Congrutulations! You have added a room type. ") + QChar(13) +
+    const QString question = QStringLiteral("Congratulations! You have added a room type. ") + QChar(13) +
                              QStringLiteral("Do you want to add some rooms for it now? ");
     if (!AskYesNo(this, question))
         return;
+    // The rooms are for the type just added: the room editor starts with it.
+    const QString typeId = RecordAt(index).ID();
     for (IRoomListener* listener : {m_firstRoomListener, m_secondRoomListener}) {
-        if (listener)
+        if (listener) {
+            listener->SuggestRoomType(typeId);
             listener->NotifyAddRoom();
+        }
     }
 }
 

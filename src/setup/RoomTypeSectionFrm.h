@@ -25,7 +25,7 @@ protected:
     void LoadList(const QString& filter) override;
     bool RunEditor(TRoomType& roomType) override;
     bool DeleteStored(int index) override;
-    void AfterAdd() override;
+    void AfterAdd(int index) override;
 
 private:
     IRoomListener* m_firstRoomListener = nullptr;

@@ -39,7 +39,7 @@ bool TServiceSectionForm::RunEditor(TService& service)
 
 bool TServiceSectionForm::DeleteStored(int index)
 {
-    if (!AskYesNo(this, tr("Are you sure you want to delete this service?")))
+    if (!AskYesNo(this, tr("Delete service '%1'?").arg(RecordAt(index).Name())))
         return false;
     FrameManager->DeleteService(RecordAt(index).ID());
     return true;

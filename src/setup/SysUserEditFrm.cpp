@@ -1,25 +1,30 @@
 #include "setup/SysUserEditFrm.h"
 
 #include "core/PasswordHash.h"
+#include "data/DatabaseCreator.h"
 #include "data/FrameManager.h"
 #include "widgets/AppGlobals.h"
 #include "widgets/DialogUtils.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
 TSysUserEditForm::TSysUserEditForm(QWidget* parent)
     : TEditFormBase(QStringLiteral("SysUserEditForm"), parent), edtName(new QLineEdit(this)),
-      edtCode(new QLineEdit(this)), edtPhone(new QLineEdit(this)), chkStatus(new QCheckBox(this))
+      edtCode(new QLineEdit(this)), edtPhone(new QLineEdit(this)), chkStatus(new QCheckBox(this)),
+      cbbRights(new QComboBox(this))
 {
     edtName->setObjectName(QStringLiteral("edtName"));
     edtCode->setObjectName(QStringLiteral("edtCode"));
     edtPhone->setObjectName(QStringLiteral("edtPhone"));
     chkStatus->setObjectName(QStringLiteral("chkStatus"));
+    cbbRights->setObjectName(QStringLiteral("cbbRights"));
     lblName = AddInput(edtName);
     lblCode = AddInput(edtCode);
     lblPhone = AddInput(edtPhone);
+    lblRights = AddInput(cbbRights);
     AddRow(chkStatus);
     LoadCaptions();
     connect(edtName, &QLineEdit::textChanged, this, &TSysUserEditForm::UpdateOK);
@@ -32,6 +37,13 @@ void TSysUserEditForm::LoadCaptions()
     lblCode->setText(tr("Co&de"));
     lblPhone->setText(tr("P&hone"));
     chkStatus->setText(tr("&Available"));
+    lblRights->setText(tr("&Rights"));
+    const int chosen = cbbRights->currentIndex();
+    cbbRights->clear();
+    cbbRights->addItems({tr("Full rights"), tr("Desk only")});
+    cbbRights->setItemData(0, tr("Maintains the set-up and users, deletes reservations"), Qt::ToolTipRole);
+    cbbRights->setItemData(1, tr("Books, edits and checks guests in and out"), Qt::ToolTipRole);
+    cbbRights->setCurrentIndex(std::max(0, chosen));
 }
 
 void TSysUserEditForm::InitDialog(TSysUser& user)
@@ -41,13 +53,22 @@ void TSysUserEditForm::InitDialog(TSysUser& user)
         setWindowTitle(tr("Add User"));
         user.SetPassword(HashPassword(QString()));
         chkStatus->setChecked(false); // a new user starts unavailable until ticked
+        cbbRights->setCurrentIndex(0);
     } else {
         setWindowTitle(tr("Edit User"));
         edtName->setText(user.Name());
         edtCode->setText(user.Code());
         edtPhone->setText(user.Phone());
         chkStatus->setChecked(user.Status() == UserAvailable);
+        cbbRights->setCurrentIndex(user.HasFullRights() ? 0 : 1);
     }
+    // Someone must be able to maintain the users: the system user and the
+    // user logged in cannot lose full rights here.
+    const bool keepsFullRights = user.ID() == kSystemUserID
+                                 || (!user.ID().isEmpty() && FrameManager && user.ID() == FrameManager->CurrentUser().ID());
+    if (keepsFullRights)
+        cbbRights->setCurrentIndex(0);
+    cbbRights->setEnabled(!keepsFullRights);
     UpdateOK();
 }
 
@@ -66,7 +87,11 @@ void TSysUserEditForm::btnOKClick()
     m_user->SetCode(edtCode->text());
     m_user->SetPhone(edtPhone->text());
     m_user->SetStatus(chkStatus->isChecked() ? UserAvailable : UserUnavailable);
-    m_user->SetRoleID(RoleMaintainer);
+    // Desk only keeps a role the database gave (any value but 1).
+    if (cbbRights->currentIndex() == 0)
+        m_user->SetRoleID(RoleMaintainer);
+    else if (m_user->HasFullRights() || m_user->ID().isEmpty())
+        m_user->SetRoleID(RoleDesk);
     FrameManager->SaveUser(*m_user);
     accept();
 }

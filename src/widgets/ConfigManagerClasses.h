@@ -22,7 +22,18 @@ public:
     int ReadColumnWidth(const QString& section, const QString& columnName) const;
     void WriteColumnWidth(const QString& section, const QString& columnName, int width);
 
-    // Every column of the grid, in view order, by its objectName.
+    // A view's layout (a splitter's sizes), as the widget saved it; empty
+    // when none was stored.
+    QByteArray ReadLayout(const QString& name) const;
+    void WriteLayout(const QString& name, const QByteArray& state);
+
+    // The folder the last export was written to; empty when none was.
+    QString ReadLastExportFolder() const;
+    void WriteLastExportFolder(const QString& folder);
+
+    // Every column of the grid, in view order, by its objectName. Restoring
+    // fits the columns without a stored width to their content; storing
+    // writes the widths the user chose and removes the others.
     void RestoreColumnWidths(const QString& section, TDataGrid& grid);
     void StoreColumnWidths(const QString& section, const TDataGrid& grid);
 

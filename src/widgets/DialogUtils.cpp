@@ -3,6 +3,7 @@
 #include "widgets/AppConstants.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTextDocument>
 
 namespace {
@@ -26,10 +27,14 @@ bool Present(const TMessage& message)
     // them never turns the line into markup.
     if (!message.Detail.isEmpty())
         box.setInformativeText(Qt::convertFromPlainText(WithLineBreaks(message.Detail)));
+    QPushButton* action = nullptr;
     switch (message.Kind) {
     case EMessageKind::Information:
         box.setIcon(QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+        if (!message.Action.isEmpty())
+            action = box.addButton(message.Action, QMessageBox::ActionRole);
         break;
     case EMessageKind::Error:
         box.setIcon(QMessageBox::Critical);
@@ -41,7 +46,8 @@ bool Present(const TMessage& message)
         box.setDefaultButton(QMessageBox::No);
         break;
     }
-    return box.exec() == QMessageBox::Yes;
+    const int answer = box.exec();
+    return action ? box.clickedButton() == action : answer == QMessageBox::Yes;
 }
 
 } // namespace
@@ -53,22 +59,28 @@ TMessageHook SetMessageHook(TMessageHook hook)
 
 void ShowInfo(const QString& text)
 {
-    Present({EMessageKind::Information, nullptr, text, {}});
+    Present({EMessageKind::Information, nullptr, text, {}, {}});
 }
 
 void ShowInfoFor(QWidget* owner, const QString& text)
 {
-    Present({EMessageKind::Information, owner, text, {}});
+    Present({EMessageKind::Information, owner, text, {}, {}});
+}
+
+bool ShowInfoWithAction(QWidget* owner, const QString& text, const QString& detail, const QString& action)
+{
+    const bool chosen = Present({EMessageKind::Information, owner, text, detail, action});
+    return !action.isEmpty() && chosen;
 }
 
 bool AskYesNo(QWidget* owner, const QString& text)
 {
-    return Present({EMessageKind::Question, owner, text, {}});
+    return Present({EMessageKind::Question, owner, text, {}, {}});
 }
 
 void ShowError(const QString& text, const QString& detail)
 {
-    Present({EMessageKind::Error, nullptr, text, detail});
+    Present({EMessageKind::Error, nullptr, text, detail, {}});
 }
 
 QString WithLineBreaks(const QString& text)

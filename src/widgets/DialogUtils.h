@@ -21,10 +21,12 @@ struct TMessage
     QWidget* Owner = nullptr; // null: owned by the application
     QString Text;             // as given; "\r" is shown as a line break
     QString Detail;           // shown under the text when not empty (where and why)
+    QString Action;           // an information's extra button ("&Open Folder"), when not empty
 };
 
 // Answers a message instead of a box: the result is the answer to a question
-// (true = Yes) and is ignored for the other kinds.
+// (true = Yes) or to an information's action (true = the action), and is
+// ignored for the other messages.
 using TMessageHook = std::function<bool(const TMessage&)>;
 
 // Replaces the hook (an empty one restores the real boxes); returns the previous.
@@ -34,6 +36,9 @@ TMessageHook SetMessageHook(TMessageHook hook);
 void ShowInfo(const QString& text);
 // The same box owned by the given window.
 void ShowInfoFor(QWidget* owner, const QString& text);
+// An information with an OK button and one of its own (action); true when
+// the user chose the action. The detail is shown under the text.
+bool ShowInfoWithAction(QWidget* owner, const QString& text, const QString& detail, const QString& action);
 // A question with Yes and No, No being the default; true on Yes.
 bool AskYesNo(QWidget* owner, const QString& text);
 // An error box owned by the application (the general error display), with

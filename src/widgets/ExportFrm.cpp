@@ -16,6 +16,8 @@ TExportForm::TExportForm(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("ExportForm"));
     gbExportFormats = new QGroupBox(this);
     gbExportFormats->setObjectName(QStringLiteral("gbExportFormats"));
+    rbXlsx = new QRadioButton(gbExportFormats);
+    rbXlsx->setObjectName(QStringLiteral("rbXlsx"));
     rbExcel = new QRadioButton(gbExportFormats);
     rbExcel->setObjectName(QStringLiteral("rbExcel"));
     rbHtml = new QRadioButton(gbExportFormats);
@@ -23,6 +25,7 @@ TExportForm::TExportForm(QWidget* parent) : QDialog(parent)
     rbPlainText = new QRadioButton(gbExportFormats);
     rbPlainText->setObjectName(QStringLiteral("rbPlainText"));
     auto* choices = new QVBoxLayout(gbExportFormats);
+    choices->addWidget(rbXlsx);
     choices->addWidget(rbExcel);
     choices->addWidget(rbHtml);
     choices->addWidget(rbPlainText);
@@ -45,7 +48,7 @@ TExportForm::TExportForm(QWidget* parent) : QDialog(parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject); // also Escape
     setModal(true);
     LoadCaptions();
-    rbExcel->setChecked(true);
+    rbXlsx->setChecked(true);
 }
 
 void TExportForm::LoadCaptions()
@@ -53,17 +56,21 @@ void TExportForm::LoadCaptions()
     SetStandardFont(this);
     setWindowTitle(tr("Export File Formats"));
     gbExportFormats->setTitle(tr("Export File Formats"));
+    rbXlsx->setText(tr("Excel &Workbook (.xlsx)"));
+    rbXlsx->setToolTip(tr("Excel 2007 and later, LibreOffice: any number of rows and columns"));
     rbExcel->setText(tr("&Excel"));
+    rbExcel->setToolTip(tr("Excel 97-2003 workbook (.xls)"));
     rbHtml->setText(tr("&HTML"));
     rbPlainText->setText(tr("&Plain Text"));
     btnExport->setText(tr("E&xport..."));
     btnCancel->setText(tr("&Cancel"));
 }
 
-void TExportForm::InitDialog(TDataGrid* grid)
+void TExportForm::InitDialog(TDataGrid* grid, const QString& suggestedName)
 {
     m_grid = grid;
-    rbExcel->setChecked(true);
+    m_suggestedName = suggestedName;
+    rbXlsx->setChecked(true);
 }
 
 void TExportForm::btnExportClick()
@@ -76,12 +83,14 @@ void TExportForm::btnExportClick()
     // the toolkit's click handling would skip its clean-up.
     bool written = false;
     try {
-        if (rbExcel->isChecked())
-            written = ExportGridToExcel(*m_grid, this);
+        if (rbXlsx->isChecked())
+            written = ExportGridToXlsx(*m_grid, this, m_suggestedName);
+        else if (rbExcel->isChecked())
+            written = ExportGridToExcel(*m_grid, this, m_suggestedName);
         else if (rbHtml->isChecked())
-            written = ExportGridToHtml(*m_grid, this);
+            written = ExportGridToHtml(*m_grid, this, m_suggestedName);
         else
-            written = ExportGridToText(*m_grid, this);
+            written = ExportGridToText(*m_grid, this, m_suggestedName);
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
         return;

@@ -7,8 +7,9 @@ class QPushButton;
 class QRadioButton;
 class TDataGrid;
 
-// "Export File Formats": the user picks Excel, HTML or plain text, and the
-// grid is written in that format. The grid is the section's; the dialog only
+// "Export File Formats": the user picks an Excel workbook (.xlsx, the first
+// choice), an Excel 97-2003 workbook (.xls), HTML or plain text, and the grid
+// is written in that format. The grid is the section's; the dialog only
 // borrows it.
 class TExportForm : public QDialog
 {
@@ -17,15 +18,18 @@ class TExportForm : public QDialog
 public:
     explicit TExportForm(QWidget* parent = nullptr);
 
-    // Gives the grid to export and chooses "&Excel".
-    void InitDialog(TDataGrid* grid);
+    // Gives the grid to export, and the file name the save dialog suggests
+    // (without extension; see ExportFileName), and chooses the .xlsx workbook.
+    void InitDialog(TDataGrid* grid, const QString& suggestedName = QString());
 
 private:
     void LoadCaptions();
     void btnExportClick();
 
     TDataGrid* m_grid = nullptr;
+    QString m_suggestedName;
     QGroupBox* gbExportFormats;
+    QRadioButton* rbXlsx;
     QRadioButton* rbExcel;
     QRadioButton* rbHtml;
     QRadioButton* rbPlainText;

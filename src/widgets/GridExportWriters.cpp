@@ -2,6 +2,7 @@
 
 #include "widgets/grid/GridSnapshot.h"
 #include "widgets/XlsWriter.h"
+#include "widgets/XlsxWriter.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -117,73 +118,112 @@ QString ExcelNumberFormat(const QString& displayFormat)
     return sections.join(QLatin1Char(';'));
 }
 
-bool WriteExcelFile(const TGridSnapshot& grid, const QString& fileName, const TExportProgress& progress)
+namespace {
+
+// The workbook layout shared by .xls and .xlsx: a header row on each sheet,
+// group rows in bold in the first column, the footer after the last row.
+// Rows past a sheet's limit continue on the next sheet, and columns past it
+// on further sheets that repeat every row, so no value is left out.
+template <class Writer>
+bool WriteWorkbook(const TGridSnapshot& grid, Writer& xls, const TExportProgress& progress)
 {
     const auto& columns = grid.Columns();
-    const int columnCount = std::min<int>(static_cast<int>(columns.size()), TXlsWriter::MaxColumns);
-    TXlsWriter xls(fileName);
-    std::vector<int> widths;
-    std::vector<int> formats;
-    for (int c = 0; c < columnCount; ++c) {
-        widths.push_back(columns[size_t(c)].Width);
-        const QString numberFormat = columns[size_t(c)].Kind == TColumnKind::Integer
-                                             || columns[size_t(c)].Kind == TColumnKind::Money
-                                         ? ExcelNumberFormat(columns[size_t(c)].DisplayFormat)
-                                         : QString();
-        formats.push_back(numberFormat.isEmpty() ? xls.GeneralFormat() : xls.NumberFormat(numberFormat));
-    }
+    const int columnTotal = static_cast<int>(columns.size());
+    const int blocks = std::max(1, (columnTotal + Writer::MaxColumns - 1) / Writer::MaxColumns);
 
-    // Each sheet: the header row, then up to 65,535 rows; the footer after
-    // the last row, on a further sheet when the last one is full.
-    const int bodyPerSheet = TXlsWriter::MaxRowsPerSheet - 1;
+    const int bodyPerSheet = Writer::MaxRowsPerSheet - 1;
     const int bodyLines = grid.RowCount() + (grid.HasFooter() ? 1 : 0);
-    const int sheets = std::max(1, (bodyLines + bodyPerSheet - 1) / bodyPerSheet);
-    int sheet = 0;
-    int row = 0;
-    int linesLeft = bodyLines;
-    const auto beginSheet = [&] {
-        const int lines = std::min(linesLeft, bodyPerSheet);
-        ++sheet;
-        xls.BeginSheet(sheets == 1 ? QStringLiteral("Sheet1") : QStringLiteral("Sheet%1").arg(sheet), lines + 1, widths);
-        for (int c = 0; c < columnCount; ++c)
-            xls.WriteText(0, c, columns[size_t(c)].Caption, xls.BoldFormat());
-        row = 1;
-    };
-    const auto nextLine = [&] {
-        if (sheet == 0 || row > bodyPerSheet)
-            beginSheet();
-        --linesLeft;
-        return row++;
-    };
-    if (bodyLines == 0)
-        beginSheet();
+    const int rowSheets = std::max(1, (bodyLines + bodyPerSheet - 1) / bodyPerSheet);
+    const int rowsTotal = grid.RowCount();
 
-    const bool completed = ForEachRowWithProgress(grid, progress, [&](const TSnapshotRow& line) {
-        const int r = nextLine();
-        if (line.IsGroup) {
-            xls.WriteText(r, 0, Indent(line.Level) + line.GroupText, xls.BoldFormat());
-            return;
+    for (int block = 0; block < blocks; ++block) {
+        const int first = block * Writer::MaxColumns;
+        const int count = std::min(Writer::MaxColumns, columnTotal - first);
+        std::vector<int> widths;
+        std::vector<int> formats;
+        for (int c = 0; c < count; ++c) {
+            const TSnapshotColumn& column = columns[size_t(first + c)];
+            widths.push_back(column.Width);
+            const QString numberFormat =
+                column.Kind == TColumnKind::Integer || column.Kind == TColumnKind::Money
+                    ? ExcelNumberFormat(column.DisplayFormat)
+                    : QString();
+            formats.push_back(numberFormat.isEmpty() ? xls.GeneralFormat() : xls.NumberFormat(numberFormat));
         }
-        for (int c = 0; c < columnCount; ++c) {
-            const TSnapshotCell& cell = line.Cells[size_t(c)];
-            if (cell.IsFlag)
-                xls.WriteBool(r, c, cell.Number != 0.0, formats[size_t(c)]);
-            else if (cell.IsNumber)
-                xls.WriteNumber(r, c, cell.Number, formats[size_t(c)]);
-            else if (!cell.Text.isEmpty())
-                xls.WriteText(r, c, cell.Text, formats[size_t(c)]);
+        const auto sheetName = [&](int rowSheet) {
+            if (blocks == 1)
+                return rowSheets == 1 ? QStringLiteral("Sheet1") : QStringLiteral("Sheet%1").arg(rowSheet);
+            const QString name = QStringLiteral("Columns %1-%2").arg(first + 1).arg(first + count);
+            return rowSheets == 1 ? name : name + QStringLiteral(" (%1)").arg(rowSheet);
+        };
+
+        int sheet = 0;
+        int row = 0;
+        int linesLeft = bodyLines;
+        const auto beginSheet = [&] {
+            const int lines = std::min(linesLeft, bodyPerSheet);
+            ++sheet;
+            xls.BeginSheet(sheetName(sheet), lines + 1, widths);
+            for (int c = 0; c < count; ++c)
+                xls.WriteText(0, c, columns[size_t(first + c)].Caption, xls.BoldFormat());
+            row = 1;
+        };
+        const auto nextLine = [&] {
+            if (sheet == 0 || row > bodyPerSheet)
+                beginSheet();
+            --linesLeft;
+            return row++;
+        };
+        if (bodyLines == 0)
+            beginSheet();
+
+        // Progress over all the passes, one per block of columns.
+        TExportProgress blockProgress;
+        if (progress)
+            blockProgress = [&](int done, int) {
+                return progress(block * rowsTotal + done, blocks * rowsTotal);
+            };
+        const bool completed = ForEachRowWithProgress(grid, blockProgress, [&](const TSnapshotRow& line) {
+            const int r = nextLine();
+            if (line.IsGroup) { // on every sheet, so each reads on its own
+                xls.WriteText(r, 0, Indent(line.Level) + line.GroupText, xls.BoldFormat());
+                return;
+            }
+            for (int c = 0; c < count; ++c) {
+                const TSnapshotCell& cell = line.Cells[size_t(first + c)];
+                if (cell.IsFlag)
+                    xls.WriteBool(r, c, cell.Number != 0.0, formats[size_t(c)]);
+                else if (cell.IsNumber)
+                    xls.WriteNumber(r, c, cell.Number, formats[size_t(c)]);
+                else if (!cell.Text.isEmpty())
+                    xls.WriteText(r, c, cell.Text, formats[size_t(c)]);
+            }
+        });
+        if (!completed)
+            return false; // the temporary sheet data goes; the target was never opened
+        if (grid.HasFooter()) {
+            const int r = nextLine();
+            for (int c = 0; c < count; ++c)
+                if (!grid.FooterTexts().at(first + c).isEmpty())
+                    xls.WriteText(r, c, grid.FooterTexts().at(first + c), xls.BoldFormat());
         }
-    });
-    if (!completed)
-        return false; // the temporary sheet data goes; the target was never opened
-    if (grid.HasFooter()) {
-        const int r = nextLine();
-        for (int c = 0; c < columnCount; ++c)
-            if (!grid.FooterTexts().at(c).isEmpty())
-                xls.WriteText(r, c, grid.FooterTexts().at(c), xls.BoldFormat());
     }
     xls.Commit();
     return true;
+}
+
+} // namespace
+
+bool WriteExcelFile(const TGridSnapshot& grid, const QString& fileName, const TExportProgress& progress)
+{
+    TXlsWriter xls(fileName);
+    return WriteWorkbook(grid, xls, progress);
+}
+
+bool WriteXlsxFile(const TGridSnapshot& grid, const QString& fileName, const TExportProgress& progress)
+{
+    TXlsxWriter xlsx(fileName);
+    return WriteWorkbook(grid, xlsx, progress);
 }
 
 bool WriteHtmlFile(const TGridSnapshot& grid, const QString& fileName, const TExportProgress& progress)

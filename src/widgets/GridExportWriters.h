@@ -13,6 +13,7 @@ using TExportProgress = std::function<bool(int rowsDone, int rowsTotal)>;
 // a file that cannot be written throws std::runtime_error and is left as it
 // was. The writers stream: memory does not grow with the row count (beyond
 // the workbook's table of distinct texts).
+bool WriteXlsxFile(const TGridSnapshot& grid, const QString& fileName, const TExportProgress& progress = {});
 bool WriteExcelFile(const TGridSnapshot& grid, const QString& fileName, const TExportProgress& progress = {});
 bool WriteHtmlFile(const TGridSnapshot& grid, const QString& fileName, const TExportProgress& progress = {});
 bool WriteTextFile(const TGridSnapshot& grid, const QString& fileName, const TExportProgress& progress = {});

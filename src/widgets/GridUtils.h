@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
+#include <functional>
 
 class QWidget;
 class TDataGrid;
@@ -23,11 +25,28 @@ void AddFooterRatioSummary(TDataGrid& grid, const QString& displayFormat, const 
 
 // Export: ask for a file name (no overwrite question) and write every row of
 // the grid, groups expanded, with its footer where the format has room for
-// one. The format's extension replaces the one typed. Cancelling writes
-// nothing and returns false; a failure to write throws std::runtime_error.
-bool ExportGridToExcel(TDataGrid& grid, QWidget* parent = nullptr);
-bool ExportGridToHtml(TDataGrid& grid, QWidget* parent = nullptr);
-bool ExportGridToText(TDataGrid& grid, QWidget* parent = nullptr);
+// one. The save dialog opens in the folder of the last export and suggests
+// suggestedName (see ExportFileName); the format's extension replaces the
+// one typed. Once written, a message says where the file is and offers to
+// open its folder. Cancelling writes nothing and returns false; a failure to
+// write throws std::runtime_error.
+bool ExportGridToXlsx(TDataGrid& grid, QWidget* parent = nullptr, const QString& suggestedName = QString());
+bool ExportGridToExcel(TDataGrid& grid, QWidget* parent = nullptr, const QString& suggestedName = QString());
+bool ExportGridToHtml(TDataGrid& grid, QWidget* parent = nullptr, const QString& suggestedName = QString());
+bool ExportGridToText(TDataGrid& grid, QWidget* parent = nullptr, const QString& suggestedName = QString());
+
+// A file name without extension for an export of what a section shows:
+// "Reservations 2026-01-01 to 2026-12-31", or the title alone without a
+// period. Mnemonic marks and characters that no file name may hold go.
+QString ExportFileName(const QString& title, const QDate& first = QDate(), const QDate& last = QDate());
+
+// The folder of the last export (kept in the Config.ini of ConfigManager
+// when there is one, for this run otherwise); empty before the first.
+QString LastExportFolder();
+
+// Opens a folder in the desktop's file manager; tests put a hook in its place.
+using TOpenFolder = std::function<void(const QString& folder)>;
+TOpenFolder SetOpenFolderHook(TOpenFolder hook);
 
 // "report.csv" with "xls" gives "report.xls"; "report" gives "report.xls".
 QString ReplaceFileExtension(const QString& fileName, const QString& extension);

@@ -184,7 +184,7 @@ void TLookupEditForm::DeleteActionExecute()
         ShowInfoFor(this, tr("The system record can not be deleted!"));
         return;
     }
-    if (!AskYesNo(this, tr("Are you sure you want to delete this %1?").arg(m_caption)))
+    if (!AskYesNo(this, tr("Delete '%1' from %2?").arg(entry.Name(), m_caption)))
         return;
     FrameManager->DeleteLookup(entry.ID());
     RemoveAndFocusPrior(*GridTable, m_list, index);

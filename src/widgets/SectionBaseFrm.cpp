@@ -4,6 +4,7 @@
 #include "widgets/AppGlobals.h"
 #include "widgets/ExportFrm.h"
 #include "widgets/grid/DataGrid.h"
+#include "widgets/GridUtils.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -125,6 +126,11 @@ QHBoxLayout* TSectionBaseForm::NewButtonBar(std::initializer_list<QWidget*> butt
 void TSectionBaseForm::ExportGrid(TDataGrid* grid)
 {
     TExportForm dialog(this);
-    dialog.InitDialog(grid);
+    dialog.InitDialog(grid, ExportName(grid));
     dialog.exec();
+}
+
+QString TSectionBaseForm::ExportName(const TDataGrid*) const
+{
+    return ExportFileName(tr("Export"));
 }

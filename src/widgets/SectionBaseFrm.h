@@ -78,6 +78,9 @@ protected:
     // dialog for the grid.
     QToolButton* NewExportButton(TDataGrid* grid);
     void ExportGrid(TDataGrid* grid);
+    // The file name an export of the grid suggests, without extension: the
+    // section's name and the period it shows (ExportFileName).
+    virtual QString ExportName(const TDataGrid* grid) const;
     // The bar under a grid: its buttons on the left, the export picture on the right.
     static QHBoxLayout* NewButtonBar(std::initializer_list<QWidget*> buttons, QToolButton* exportButton);
 

@@ -16,7 +16,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 depends="$(dpkg-deb -f "$DEB" Depends)"
 echo "Depends: $depends"
-for dep in libqt6core6 libqt6widgets6 libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql; do
+for dep in libqt6core6 libqt6widgets6 libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql libxlsxwriter4; do
     grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep"
 done
 

@@ -343,6 +343,8 @@ struct TAdapterFixture
                 r->SetAdultNum(3);
                 r->SetChildNum(1);
                 r->SetGuestTitle(QStringLiteral("Mr"));
+                r->SetFirstName(QStringLiteral("John"));
+                r->SetLastName(QStringLiteral("Smith"));
                 r->SetCompanyName(QStringLiteral("Acme"));
                 r->SetPhone(QStringLiteral("555-0199"));
                 r->SetEmail(QStringLiteral("guest@example.org"));
@@ -935,7 +937,8 @@ void TstRecords::cellValues_data()
     add("reservations 12 email", "reservations", 0, 12, QStringLiteral("guest@example.org"));
     add("reservations 13 total is the final total", "reservations", 0, 13, 290.0);
     add("reservations 14 book time", "reservations", 0, 14, QStringLiteral("2024-04-20 09:15:00"));
-    add("reservations 15 none", "reservations", 0, 15, none);
+    add("reservations 15 guest's title and name", "reservations", 0, 15, QStringLiteral("Mr John Smith"));
+    add("reservations 16 none", "reservations", 0, 16, none);
 
     add("room guests 0 room", "room guests", 0, 0, QStringLiteral("101"));
     add("room guests 1 type", "room guests", 0, 1, QStringLiteral("Double"));
@@ -1007,9 +1010,9 @@ void TstRecords::modelColumnIsColumnId()
     fixture.Fill(QStringLiteral("reservations"));
     fixture.Fill(QStringLiteral("chart"));
     const auto reservations = fixture.Adapter(QStringLiteral("reservations"));
-    QCOMPARE(reservations->columnCount(), 15);
+    QCOMPARE(reservations->columnCount(), 16); // fifteen, and the guest's title and name
     QCOMPARE(reservations->rowCount(), 3);
-    for (int column = 0; column < 15; ++column)
+    for (int column = 0; column < 16; ++column)
         QCOMPARE(reservations->data(reservations->index(0, column)), reservations->CellValue(0, column));
 
     // The chart starts with colRoom; the day columns are added at run time.

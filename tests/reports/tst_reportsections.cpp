@@ -4,6 +4,7 @@
 #include "OpenSection.h"
 #include "ProgramSession.h"
 #include "reports/LeadTimeReportSectionFrm.h"
+#include "reports/ReportChartBars.h"
 #include "reports/ServiceReservationReportSectionFrm.h"
 #include "TestDatabase.h"
 #include "widgets/AppGlobals.h"
@@ -16,8 +17,13 @@
 #include <QBarSet>
 #include <QChart>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPoint>
+#include <QPushButton>
+#include <QValueAxis>
 #include <QtTest>
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -67,7 +73,7 @@ public:
         FrameManager->DeleteReservation(m_ids["deleted"]);
         FrameManager->DeleteService(parking.ID());
     }
-private:
+
     struct TLine
     {
         const TService* Service;
@@ -83,6 +89,7 @@ private:
         FrameManager->SaveReservationServices(list, m_ids[reservation]);
     }
 
+private:
     std::map<std::string, QString> m_ids;
 };
 
@@ -184,11 +191,15 @@ private slots:
                  QStringList({"1", "2", "3", "4"}).mid(0, rows.size()).join(QLatin1Char(',')));
         QCOMPARE(section->Grid()->FooterText(2), footer);
 
-        // The chart: one bar per row, in lead-time order.
-        QStringList bars = rows;
-        std::sort(bars.begin(), bars.end(), [](const QString& a, const QString& b) {
-            return a.section(QLatin1Char('|'), 0, 0).toInt() < b.section(QLatin1Char('|'), 0, 0).toInt();
-        });
+        // The chart: a bar for every day from the shortest lead time to the
+        // longest, empty where no reservation fell.
+        QStringList bars;
+        std::map<int, QString> byDay;
+        for (const QString& row : rows)
+            byDay[row.section(QLatin1Char('|'), 0, 0).toInt()] = row;
+        if (!byDay.empty())
+            for (int day = byDay.begin()->first; day <= byDay.rbegin()->first; ++day)
+                bars << (byDay.count(day) ? byDay[day] : QString::number(day) + QStringLiteral("|0"));
         QCOMPARE(ChartBars(*section->Chart()), bars);
     }
 
@@ -239,6 +250,83 @@ private slots:
         QCOMPARE(ChartBars(*section->Chart()), bars);
     }
 
+    void leadTimeBars_data()
+    {
+        QTest::addColumn<QList<QPoint>>("rows"); // lead time, reservations
+        QTest::addColumn<int>("maxDays");
+        QTest::addColumn<QStringList>("bars");
+        QTest::newRow("none") << QList<QPoint>{} << 62 << QStringList{};
+        QTest::newRow("every day, the empty ones at 0")
+            << QList<QPoint>{{3, 2}, {-1, 1}, {0, 4}} << 62
+            << QStringList{"-1|1", "0|4", "1|0", "2|0", "3|2"};
+        QTest::newRow("too many days: the skipped ones marked")
+            << QList<QPoint>{{0, 1}, {1, 2}, {3, 1}, {300, 5}} << 62
+            << QStringList{"0|1", "1|2", "2|0", "3|1", QStringLiteral("4–299|0"), "300|5"};
+    }
+
+    void leadTimeBars()
+    {
+        QFETCH(QList<QPoint>, rows);
+        QFETCH(int, maxDays);
+        QFETCH(QStringList, bars);
+        std::vector<std::pair<int, int>> input;
+        for (const QPoint& row : rows)
+            input.emplace_back(row.x(), row.y());
+        QStringList drawn;
+        for (const TChartBar& bar : LeadTimeBars(input, maxDays))
+            drawn << bar.Label + QLatin1Char('|') + QString::number(bar.Value);
+        QCOMPARE(drawn, bars);
+    }
+
+    // A service deleted and a new one of the same name: two bars, each
+    // named apart; the money axis carries the currency symbol.
+    void serviceChart_sharedNamesAndMoneyAxis()
+    {
+        TReportSession session;
+        ResourceManager->SetCurrencySymbol(QStringLiteral("€"));
+        THotel hotel(*FrameManager);
+        const TService valet = hotel.Service(QStringLiteral("Parking"), 12, QStringLiteral("Valet"));
+        session.Lines("ten again", {{&valet, 1, "2024-05-14"}});
+        TOpenSection<TServiceReservationReportSectionForm> section;
+        SetPeriod(*section, QDate(2024, 5, 1), QDate(2024, 5, 31));
+        section->SearchAction()->trigger();
+
+        QCOMPARE(ChartBars(*section->Chart()),
+                 QStringList({"Laundry|5", "Parking (Valet)|12", "Breakfast|30", "Parking (Car)|40"}));
+        QValueAxis* money = nullptr;
+        for (QAbstractAxis* axis : section->Chart()->axes())
+            money = money ? money : qobject_cast<QValueAxis*>(axis);
+        QVERIFY(money);
+        QCOMPARE(money->labelFormat(), QStringLiteral("€%.2f"));
+        QCOMPARE(MoneyAxisLabelFormat(QStringLiteral("%")), QStringLiteral("%%%.2f")); // printf's mark stays text
+    }
+
+    // The export has a button of its own, and suggests the report's name
+    // and the period of the rows on show.
+    void exportButton_suggestsReportAndPeriod()
+    {
+        TReportSession session;
+        TOpenSection<TLeadTimeReportSectionForm> section;
+        SetPeriod(*section, QDate(2024, 5, 1), QDate(2024, 5, 31));
+        section->SearchAction()->trigger();
+        SetPeriod(*section, QDate(2025, 1, 1), QDate(2025, 1, 31)); // typed, not searched
+
+        auto* button = section->findChild<QPushButton*>(QStringLiteral("btnExport"));
+        QVERIFY(button && button->isVisible());
+        QCOMPARE(button->text(), QStringLiteral("&Export..."));
+        QString offered;
+        TModalDriver save(QStringLiteral("ExportSaveDialog"), [&](QDialog& dialog) {
+            offered = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        });
+        TModalDriver form(QStringLiteral("ExportForm"), [](QDialog& dialog) {
+            dialog.findChild<QPushButton*>(QStringLiteral("btnExport"))->click();
+        });
+        button->click();
+        QVERIFY(form.Ran());
+        QVERIFY(save.Ran());
+        QCOMPARE(offered, QStringLiteral("Lead Time Report 2024-05-01 to 2024-05-31.xlsx"));
+    }
+
     // F5 (through the main window, RefreshKey) and Enter in the date-field
     // choice run the search; switching to the section (RefreshSection) keeps
     // the last result.
@@ -250,7 +338,7 @@ private slots:
 
         section->RefreshKey();
         QCOMPARE(section->Grid()->RecordCount(), 3);
-        QCOMPARE(ChartBars(*section->Chart()).size(), 3);
+        QCOMPARE(ChartBars(*section->Chart()).size(), 13); // every day of -2 to 10
 
         SetPeriod(*section, QDate(2023, 1, 1), QDate(2023, 1, 31));
         section->RefreshSection();

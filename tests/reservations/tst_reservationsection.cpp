@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QSplitter>
 #include <QTest>
 #include <QTreeView>
 
@@ -37,9 +38,16 @@ class TSession : public TProgramSession
 {
 public:
     // A reservation holding no room, booked on the day given.
-    QString Book(const QString& code, const QDate& bookTime, double finalTotal, int status = StatusPending)
+    QString Book(const QString& code, const QDate& bookTime, double finalTotal, int status = StatusPending,
+                 const QStringList& guest = {})
     {
         TReservation reservation;
+        if (guest.size() == 4) { // title, first, last, company
+            reservation.SetGuestTitle(guest[0]);
+            reservation.SetFirstName(guest[1]);
+            reservation.SetLastName(guest[2]);
+            reservation.SetCompanyName(guest[3]);
+        }
         reservation.SetCode(code);
         reservation.SetStatus(status);
         reservation.SetBookTime(tmStr::DateToSqlText(bookTime));
@@ -74,7 +82,52 @@ private slots:
     void delete_onlyReservationLeavesEmptySection();
     void details_followTheClickedRow();
     void changesElsewhere_keepTheFocusedReservation();
+    void list_showsGuestAndCompanyAndKeepsTheDetailPaneSize();
 };
+
+void TestReservationSection::list_showsGuestAndCompanyAndKeepsTheDetailPaneSize()
+{
+    TSession session;
+    session.Book(QStringLiteral("A"), Today(), 10, StatusPending,
+                 {QStringLiteral("Dr"), QStringLiteral("Ana"), QStringLiteral("Lindqvist"), QStringLiteral("Nordic Tours")});
+    session.Book(QStringLiteral("B"), Today(), 20, StatusPending, {QString(), QStringLiteral("Bo"), QString(), QString()});
+    QList<int> sizes;
+    {
+        auto section = session.Open();
+        TDataGrid& grid = *section->Grid();
+        const auto cell = [&](const QString& code, const char* column) {
+            for (int row = 0; row < grid.View()->model()->rowCount(); ++row) {
+                const QModelIndex index = grid.View()->model()->index(row, 0);
+                if (index.data().toString() == code)
+                    return grid.View()->model()
+                        ->index(row, grid.Column(QLatin1String(column))->ColumnId())
+                        .data()
+                        .toString();
+            }
+            return QString();
+        };
+        QCOMPARE(cell(QStringLiteral("A"), "colGuestName"), QStringLiteral("Dr Ana Lindqvist"));
+        QCOMPARE(cell(QStringLiteral("A"), "colCompanyName"), QStringLiteral("Nordic Tours"));
+        QCOMPARE(cell(QStringLiteral("B"), "colGuestName"), QStringLiteral("Bo"));
+        QCOMPARE(grid.Column(QStringLiteral("colGuestName"))->Caption(), QStringLiteral("Guest"));
+        // Right after the status, before the dates; the title is not shown twice.
+        QCOMPARE(grid.ColumnsInViewOrder()[2]->objectName(), QStringLiteral("colGuestName"));
+        QCOMPARE(grid.ColumnsInViewOrder()[3]->objectName(), QStringLiteral("colCompanyName"));
+        QVERIFY(grid.Column(QStringLiteral("colGuestName"))->Visible());
+        QVERIFY(!grid.Column(QStringLiteral("colGuestTitle"))->Visible());
+
+        // The user gives the lines below more room; the next run keeps it.
+        auto* splitter = section->findChild<QSplitter*>(QStringLiteral("splDetails"));
+        QVERIFY(splitter);
+        QCOMPARE(splitter->count(), 2);
+        const int total = splitter->sizes()[0] + splitter->sizes()[1];
+        splitter->setSizes({total / 3, total - total / 3});
+        sizes = splitter->sizes();
+        QVERIFY(sizes[1] > sizes[0]);
+    }
+    auto again = session.Open();
+    QCOMPARE(again->findChild<QSplitter*>(QStringLiteral("splDetails"))->sizes(), sizes);
+}
 
 void TestReservationSection::period_listsByBookTimeWithFooter()
 {

@@ -124,6 +124,7 @@ private slots:
 
     void users_systemUserAndKeys();
     void users_newUserLogsInWithEmptyPasswordAndStartsUnavailable();
+    void users_rightsChosenInEditor();
     void password_changeThenFreshLogin();
     void password_refusals_data();
     void password_refusals();
@@ -267,7 +268,7 @@ void TestSetupSections::roomType_duplicateNameIsTrimmedAndRefused()
     Click(*section, "btnAdd");
     QVERIFY(add.Ran());
     QCOMPARE(no.Messages.size(), 1);
-    QCOMPARE(no.Messages[0].Text, QStringLiteral("This roomtype exist"));
+    QCOMPARE(no.Messages[0].Text, QStringLiteral("This room type exists"));
     QVERIFY(!no.Messages[0].Owner); // owned by the application
     QCOMPARE(section->Grid()->RecordCount(), 2);
 
@@ -315,7 +316,7 @@ void TestSetupSections::roomType_addFocusesNewRowAtSortedPlaceAndAsksForRooms()
         QCOMPARE(recorder.Messages.size(), 1);
         QCOMPARE(recorder.Messages[0].Kind, EMessageKind::Question);
         QCOMPARE(recorder.Messages[0].Owner, section.get());
-        QCOMPARE(recorder.Messages[0].Text, QStringLiteral("Congrutulations! You have added a room type. \r"
+        QCOMPARE(recorder.Messages[0].Text, QStringLiteral("Congratulations! You have added a room type. \r"
                                                            "Do you want to add some rooms for it now? "));
         QCOMPARE(calls.Entries, answer ? QStringList({"main window room", "rooms room"}) : QStringList());
     }
@@ -349,9 +350,9 @@ void TestSetupSections::roomType_questionYes_opensAddRoomInRoomsSection()
         auto* types = Child<QComboBox>(dialog, "cbbRoomType");
         for (int i = 0; i < types->count(); ++i)
             offered << types->itemText(i);
-        QVERIFY(!OKEnabled(dialog)); // no type chosen yet
+        QCOMPARE(types->currentText(), QStringLiteral("Penthouse")); // the type just added
+        QVERIFY(!OKEnabled(dialog)); // no name yet
         SetText(dialog, "edtName", QStringLiteral("201"));
-        types->setCurrentIndex(types->findText(QStringLiteral("Penthouse")));
         Click(dialog, "btnOK");
     });
     TModalDriver addType(QStringLiteral("RoomTypeEditForm"), [](QDialog& dialog) {
@@ -369,6 +370,13 @@ void TestSetupSections::roomType_questionYes_opensAddRoomInRoomsSection()
     QCOMPARE(rooms->Items().Items(0)->RoomType(), QStringLiteral("Penthouse"));
     QCOMPARE(rooms->Items().Items(0)->Rate(), 450.0);
     QCOMPARE(FocusedText(*rooms->Grid()), QStringLiteral("201"));
+    // The type is suggested once: the next room starts with none chosen.
+    TModalDriver nextRoom(QStringLiteral("RoomEditForm"), [](QDialog& dialog) {
+        QCOMPARE(Child<QComboBox>(dialog, "cbbRoomType")->currentIndex(), -1);
+        Click(dialog, "btnCancel");
+    });
+    Click(*rooms, "btnAdd");
+    QVERIFY(nextRoom.Ran());
     form.close(); // the recorder answers the exit question
 }
 
@@ -422,7 +430,7 @@ void TestSetupSections::roomType_deleteRefusedWhileRoomsUseIt()
     FocusShown(*section->Grid(), QStringLiteral("Double"));
     section->DeleteRecord();
     QCOMPARE(yes.Texts(EMessageKind::Question),
-             QStringList{"Are you sure you want to delete this room type?"});
+             QStringList{"Delete room type 'Double'?"});
     QCOMPARE(yes.Texts(EMessageKind::Information), QStringList{"There are some rooms of this room type."});
     QCOMPARE(yes.Messages.last().Owner, section.get());
     QCOMPARE(section->Grid()->RecordCount(), 2);
@@ -454,7 +462,7 @@ void TestSetupSections::delete_focusesRowAboveAndDisablesOnEmpty()
     section->DeleteRecord();
     QCOMPARE(FocusedText(*section->Grid()), QStringLiteral("A")); // the first row stays first
     QCOMPARE(yes.Texts(EMessageKind::Question).last(),
-             QStringLiteral("Are you sure you want to delete this service?"));
+             QStringLiteral("Delete service 'C'?"));
     section->DeleteRecord();
     QCOMPARE(section->Grid()->RecordCount(), 0);
     QVERIFY(section->AddAction->isEnabled());
@@ -564,7 +572,7 @@ void TestSetupSections::room_deleteRefusedWhileReserved()
 
     section->Grid()->FocusFirstRow(); // 101
     section->DeleteRecord();
-    QCOMPARE(yes.Texts(EMessageKind::Question), QStringList{"Are you sure you want to delete this room?"});
+    QCOMPARE(yes.Texts(EMessageKind::Question), QStringList{"Delete room '101'?"});
     QCOMPARE(yes.Texts(EMessageKind::Information), QStringList{"There are some reservations of this room."});
     QCOMPARE(Shown(*section->Grid()), QStringList({"101", "102"}));
 
@@ -695,7 +703,7 @@ void TestSetupSections::lookup_systemEntriesAndDuplicates()
     grid.FocusNextRow(); // Wellness
     Click(window, "btnDelete");
     QCOMPARE(yes.Texts(EMessageKind::Question),
-             QStringList{"Are you sure you want to delete this Service types?"});
+             QStringList{"Delete 'Wellness' from Service types?"});
     QCOMPARE(Shown(grid), QStringList({"Laundry", "Transport", "Zimmer service"}));
     QCOMPARE(FocusedText(grid), QStringLiteral("Transport"));
 
@@ -801,6 +809,72 @@ void TestSetupSections::users_newUserLogsInWithEmptyPasswordAndStartsUnavailable
     filter->setText(QStringLiteral("jo"));
     Click(*section, "btnSearch");
     QCOMPARE(Shown(*section->Grid()), QStringList{"John"});
+}
+
+void TestSetupSections::users_rightsChosenInEditor()
+{
+    TSession session;
+    auto section = session.Open<TAdminSectionForm>();
+    TMessageRecorder yes(true);
+    const auto roleOf = [&](const QString& name) {
+        FocusShown(*section->Grid(), name);
+        const QString id = section->Items().Items(section->Grid()->FocusedRecordIndex())->ID();
+        return Stored(session.Db, QStringLiteral("Select RoleID From SysUser Where ID = ?"), id).toInt();
+    };
+    // A new user starts with full rights; "Desk only" takes them away.
+    for (const auto& [name, rights] : {std::pair{"Boss", -1}, std::pair{"Desk", 1}}) {
+        TModalDriver add(QStringLiteral("SysUserEditForm"), [name, rights](QDialog& dialog) {
+            auto* choice = Child<QComboBox>(dialog, "cbbRights");
+            QVERIFY(choice->isEnabled());
+            QCOMPARE(choice->currentText(), QStringLiteral("Full rights"));
+            QCOMPARE(choice->itemText(1), QStringLiteral("Desk only"));
+            SetText(dialog, "edtName", QString::fromLatin1(name));
+            if (rights >= 0)
+                choice->setCurrentIndex(rights);
+            Click(dialog, "btnOK");
+        });
+        Click(*section, "btnAdd");
+        QVERIFY(add.Ran());
+    }
+    QCOMPARE(roleOf(QStringLiteral("Boss")), int(RoleMaintainer));
+    QCOMPARE(roleOf(QStringLiteral("Desk")), int(RoleDesk));
+
+    // Editing shows the rights and changes them.
+    TModalDriver promote(QStringLiteral("SysUserEditForm"), [](QDialog& dialog) {
+        auto* choice = Child<QComboBox>(dialog, "cbbRights");
+        QCOMPARE(choice->currentText(), QStringLiteral("Desk only"));
+        choice->setCurrentIndex(0);
+        Click(dialog, "btnOK");
+    });
+    FocusShown(*section->Grid(), QStringLiteral("Desk"));
+    Click(*section, "btnEdit");
+    QVERIFY(promote.Ran());
+    QCOMPARE(roleOf(QStringLiteral("Desk")), int(RoleMaintainer));
+
+    // The system user (here also the user logged in) cannot lose them.
+    TModalDriver system(QStringLiteral("SysUserEditForm"), [](QDialog& dialog) {
+        auto* choice = Child<QComboBox>(dialog, "cbbRights");
+        QCOMPARE(choice->currentText(), QStringLiteral("Full rights"));
+        QVERIFY(!choice->isEnabled());
+        Click(dialog, "btnOK");
+    });
+    section->Grid()->SetFocusedRecordIndex(
+        [&] {
+            for (int i = 0; i < section->Items().Count(); ++i)
+                if (section->Items().Items(i)->ID() == TAdminSectionForm::SystemUserID)
+                    return i;
+            return -1;
+        }());
+    Click(*section, "btnEdit");
+    QVERIFY(system.Ran());
+    QCOMPARE(Stored(session.Db, QStringLiteral("Select RoleID From SysUser Where ID = ?"), TAdminSectionForm::SystemUserID)
+                 .toInt(),
+             int(RoleMaintainer));
+
+    // The delete question names the user.
+    FocusShown(*section->Grid(), QStringLiteral("Desk"));
+    Click(*section, "btnDelete");
+    QCOMPARE(yes.Texts(EMessageKind::Question), QStringList{"Delete user 'Desk'?"});
 }
 
 void TestSetupSections::password_changeThenFreshLogin()

@@ -4,6 +4,9 @@
 read_export.py xls FILE   - every sheet through xlrd: name, size, cell types
                             and values, the money column's number format;
                             long sheets give their first and last rows only
+read_export.py xlsx FILE  - every sheet through openpyxl, in the same shape
+                            (type: 0 empty, 1 text, 2 number, 4 boolean;
+                            weight: 700 bold, 400 otherwise)
 read_export.py html FILE  - the one table through html.parser: header cells,
                             body rows (with their colspan) and footer cells
 """
@@ -29,6 +32,39 @@ def read_xls(path):
         if sheet.nrows > 200:
             indexes = indexes[:3] + indexes[-3:]
         sheets.append({"name": sheet.name, "nrows": sheet.nrows, "ncols": sheet.ncols,
+                       "rows": {str(r): row(r) for r in indexes}})
+    return {"sheets": sheets}
+
+
+def read_xlsx(path):
+    import openpyxl
+    book = openpyxl.load_workbook(path, read_only=True)
+    sheets = []
+    for sheet in book.worksheets:
+        rows = list(sheet.iter_rows())
+        ncols = max((len(r) for r in rows), default=0)
+
+        def cell_of(cell):
+            value = cell.value
+            if value is None:
+                kind = 0
+            elif isinstance(value, bool):
+                kind, value = 4, int(value)
+            elif isinstance(value, (int, float)):
+                kind = 2
+            else:
+                kind = 1
+            return {"type": kind, "value": "" if value is None else value,
+                    "format": cell.number_format if value is not None else "General",
+                    "weight": 700 if value is not None and cell.font.b else 400}
+
+        def row(r):
+            cells = [cell_of(c) for c in rows[r]]
+            return cells + [{"type": 0, "value": "", "format": "General", "weight": 400}] * (ncols - len(cells))
+        indexes = list(range(len(rows)))
+        if len(rows) > 200:
+            indexes = indexes[:3] + indexes[-3:]
+        sheets.append({"name": sheet.title, "nrows": len(rows), "ncols": ncols,
                        "rows": {str(r): row(r) for r in indexes}})
     return {"sheets": sheets}
 
@@ -74,5 +110,5 @@ def read_html(path):
 
 if __name__ == "__main__":
     kind, path = sys.argv[1], sys.argv[2]
-    result = read_xls(path) if kind == "xls" else read_html(path)
+    result = {"xls": read_xls, "xlsx": read_xlsx}.get(kind, read_html)(path)
     json.dump(result, sys.stdout, ensure_ascii=False)

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSettings>
@@ -91,6 +92,19 @@ struct TGridFixture
         return Grid.View()->visualRect(Grid.RowModel()->IndexOfRecord(record, columnId));
     }
 
+    // The hint a cell shows: its whole text when cut off, empty otherwise. A
+    // placeholder tip shows first: a hint replaces it, no hint leaves it.
+    QString HintAt(int record, int columnId) const
+    {
+        QTreeView* view = Grid.View();
+        const QString none = QStringLiteral("-");
+        const QPoint pos = CellRect(record, columnId).center();
+        QToolTip::showText(view->viewport()->mapToGlobal(pos), none, view);
+        QHelpEvent help(QEvent::ToolTip, pos, view->viewport()->mapToGlobal(pos));
+        QCoreApplication::sendEvent(view->viewport(), &help);
+        return QToolTip::text() == none ? QString() : QToolTip::text();
+    }
+
     void ClickCell(int record, int columnId, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::mouseClick(Grid.View()->viewport(), Qt::LeftButton, modifiers, CellRect(record, columnId).center());
@@ -138,6 +152,8 @@ private slots:
     void runtimeColumnsShownAndHidden();
     void customDrawHookGetsListIndexes();
     void hintOnlyForCutOffText();
+    void columnsFitContentAndScrollSideways_data();
+    void columnsFitContentAndScrollSideways();
     void footerFollowsHeader();
     void columnWidthsRestoredAndStored();
     void screenshot();
@@ -726,18 +742,10 @@ void TstDataGrid::hintOnlyForCutOffText()
 {
     TGridFixture f;
     f.List.AddRow(QStringLiteral("A guest name far too long to fit into sixty-four pixels"), QStringLiteral("Pending"), 1);
+    f.Grid.Column(QStringLiteral("colName"))->SetWidth(64); // as the user left it
     f.Grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.Grid));
-    QTreeView* view = f.Grid.View();
-    // A placeholder tip shows first: a hint replaces it, no hint leaves it.
-    const QString none = QStringLiteral("-");
-    const auto hintAt = [&](int record, int column) {
-        const QPoint pos = f.CellRect(record, column).center();
-        QToolTip::showText(view->viewport()->mapToGlobal(pos), none, view);
-        QHelpEvent help(QEvent::ToolTip, pos, view->viewport()->mapToGlobal(pos));
-        QCoreApplication::sendEvent(view->viewport(), &help);
-        return QToolTip::text() == none ? QString() : QToolTip::text();
-    };
+    const auto hintAt = [&](int record, int column) { return f.HintAt(record, column); };
     QCOMPARE(hintAt(5, 0), QStringLiteral("A guest name far too long to fit into sixty-four pixels"));
     QCOMPARE(hintAt(2, 0), QString()); // "Bob" fits
     // Widened enough, the long name fits and has no hint.
@@ -794,9 +802,11 @@ void TstDataGrid::columnWidthsRestoredAndStored()
         TConfigManager config(ini);
         config.RestoreColumnWidths(QStringLiteral("Reservation"), f.Grid);
         QCOMPARE(f.Grid.Column(QStringLiteral("colName"))->Width(), 120);
-        QCOMPARE(f.Grid.Column(QStringLiteral("colStatus"))->Width(), 64); // not a number
+        // Not a number, or absent: fitted to the content again.
+        QVERIFY(!f.Grid.Column(QStringLiteral("colStatus"))->HasChosenWidth());
         QCOMPARE(f.Grid.Column(QStringLiteral("colTotal"))->Width(), 90);
-        QCOMPARE(f.Grid.Column(QStringLiteral("colNights"))->Width(), 64); // absent
+        QVERIFY(!f.Grid.Column(QStringLiteral("colNights"))->HasChosenWidth());
+        QVERIFY(f.Grid.Column(QStringLiteral("colNights"))->Width() != 200);
         QCOMPARE(f.Grid.View()->header()->sectionSize(0), 120);
 
         f.Grid.View()->header()->resizeSection(1, 77); // the user drags a border
@@ -808,7 +818,78 @@ void TstDataGrid::columnWidthsRestoredAndStored()
     QCOMPARE(settings.value(QStringLiteral("Reservation/colStatus")).toInt(), 77);
     QCOMPARE(settings.value(QStringLiteral("Reservation/colName")).toInt(), 120);
     QCOMPARE(settings.value(QStringLiteral("Reservation/colHasCar")).toInt(), 33);
-    QCOMPARE(settings.allKeys().size(), 5);
+    // A fitted column keeps no width, so it fits its content next time too.
+    QCOMPARE(settings.allKeys().size(), 4);
+    QVERIFY(!settings.contains(QStringLiteral("Reservation/colNights")));
+}
+
+// Columns fit their header and values; too many for the grid scroll
+// sideways, so the last column is always reachable, however wide a stored
+// width is; "Reset columns" fits them all again.
+void TstDataGrid::columnsFitContentAndScrollSideways_data()
+{
+    QTest::addColumn<int>("gridWidth");
+    QTest::addColumn<int>("storedNameWidth"); // 0: none
+    QTest::newRow("wide grid, fitted") << 900 << 0;
+    QTest::newRow("narrow grid, fitted") << 160 << 0;
+    QTest::newRow("wide grid, a stored width wider than the grid") << 900 << 3000;
+}
+
+void TstDataGrid::columnsFitContentAndScrollSideways()
+{
+    QFETCH(int, gridWidth);
+    QFETCH(int, storedNameWidth);
+    TGridFixture f;
+    f.Grid.SetColumnAutoWidth(true);
+    AddFooterSumSummary(f.Grid, QStringLiteral("Total $,0.00 of every booking"), *f.Grid.Column(QStringLiteral("colTotal")));
+    f.List.AddRow(QStringLiteral("Anne-Marie Fitzgerald-Montgomery"), QStringLiteral("Confirmed"), 123456.78, 12);
+    f.Grid.RefitColumns();
+    if (storedNameWidth > 0)
+        f.Grid.Column(QStringLiteral("colName"))->SetWidth(storedNameWidth);
+    f.Grid.resize(gridWidth, 300);
+    f.Grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Grid));
+    QTreeView* view = f.Grid.View();
+    QHeaderView* header = view->header();
+    QScrollBar* sideways = view->horizontalScrollBar();
+
+    // The last column comes into view at the end of the sideways scroll.
+    const bool wider = header->length() > view->viewport()->width();
+    QCOMPARE(wider, gridWidth < 300 || storedNameWidth > gridWidth);
+    QCOMPARE(sideways->maximum() > 0, wider);
+    sideways->setValue(sideways->maximum());
+    const int last = header->logicalIndex(header->count() - 1);
+    QVERIFY(header->sectionViewportPosition(last) >= 0);
+    QVERIFY(header->sectionViewportPosition(last) + header->sectionSize(last) <= view->viewport()->width());
+
+    if (storedNameWidth == 0) {
+        // Nothing cut: no cell has a hint, and the footer's sum shows whole.
+        for (int record = 0; record < f.List.Count(); ++record)
+            for (int column = 0; column < 4; ++column) {
+                sideways->setValue(header->sectionPosition(column));
+                QCOMPARE(f.HintAt(record, column), QString());
+            }
+        const QFontMetrics metrics(f.Grid.font());
+        QVERIFY(header->sectionSize(2) > metrics.horizontalAdvance(f.Grid.FooterText(2)));
+        return;
+    }
+    // "Reset columns" in the header's menu forgets the stored width.
+    QMenu* shownMenu = nullptr;
+    QTimer::singleShot(0, &f.Grid, [&] {
+        shownMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(shownMenu);
+        QCOMPARE(shownMenu->actions().size(), 1);
+        QCOMPARE(shownMenu->actions().constFirst()->text(), QStringLiteral("Reset columns"));
+        shownMenu->actions().constFirst()->trigger();
+        shownMenu->close();
+    });
+    header->moveSection(0, 3);
+    emit header->customContextMenuRequested(QPoint(10, 5));
+    QVERIFY(shownMenu);
+    QVERIFY(!f.Grid.Column(QStringLiteral("colName"))->HasChosenWidth());
+    QCOMPARE(header->visualIndex(0), 0); // back in its declared place
+    QVERIFY(header->length() <= view->viewport()->width()); // all fit again
+    QCOMPARE(sideways->maximum(), 0);
 }
 
 void TstDataGrid::screenshot()

@@ -1,5 +1,7 @@
 #include "DialogDriver.h"
 #include "GridFixture.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/ConfigManagerClasses.h"
 #include "widgets/DialogUtils.h"
 #include "widgets/ExportFrm.h"
 #include "widgets/grid/DataGrid.h"
@@ -82,6 +84,19 @@ struct TExportFixture
             Grid.CollapseAllGroups();
         }
     }
+};
+
+// A grid of many columns (a chart of a year's days): column c of row r
+// holds r * 1000 + c.
+class TWideSource : public TGridDataSource
+{
+public:
+    TWideSource(int rows, int columns) : TGridDataSource(columns), m_rows(rows) { SyncRowCount(); }
+    int RowCount() const override { return m_rows; }
+    QVariant CellValue(int row, int columnId) const override { return row * 1000 + columnId; }
+
+private:
+    int m_rows;
 };
 
 QJsonObject ReadBack(const QString& kind, const QString& file)
@@ -168,9 +183,11 @@ class TstGridExport : public QObject
 
 private slots:
     void init() { App()->Errors.clear(); }
-    void excelReadBackByXlrd();
+    void workbookReadBack_data();
+    void workbookReadBack();
     void excelLongAndManyTexts();
     void excelHundredThousandRowsContinueOnSheets();
+    void excelWideGridContinuesColumnsOnNextSheet();
     void htmlIsOneEscapedTable();
     void textIsAlignedWithOneLinePerRow();
     void excelNumberFormats_data();
@@ -179,20 +196,34 @@ private slots:
     void extensionRule();
     void exportDialogWritesChosenFormat_data();
     void exportDialogWritesChosenFormat();
+    void suggestedFileName_data();
+    void suggestedFileName();
+    void saveDialogStartsInLastFolderWithSuggestedName();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
     void unwritableTargetShowsErrorAndKeepsDialog();
     void cancelledProgressWritesNothing();
 };
 
-void TstGridExport::excelReadBackByXlrd()
+void TstGridExport::workbookReadBack_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("xls, read by xlrd") << "xls";
+    QTest::newRow("xlsx, read by openpyxl") << "xlsx";
+}
+
+// Both workbooks carry the same rows, groups, footer, cell types and formats.
+void TstGridExport::workbookReadBack()
+{
+    QFETCH(QString, kind);
     TExportFixture f;
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("grid.xls"));
-    QVERIFY(WriteExcelFile(f.Grid.Snapshot(), file));
+    const QString file = dir.filePath(QStringLiteral("grid.") + kind);
+    QVERIFY(kind == QStringLiteral("xls") ? WriteExcelFile(f.Grid.Snapshot(), file)
+                                          : WriteXlsxFile(f.Grid.Snapshot(), file));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("grid.") + kind}));
 
-    const QJsonObject book = ReadBack(QStringLiteral("xls"), file);
+    const QJsonObject book = ReadBack(kind, file);
     const QJsonArray sheets = book[QStringLiteral("sheets")].toArray();
     QCOMPARE(sheets.size(), 1);
     const QJsonObject sheet = sheets[0].toObject();
@@ -314,6 +345,61 @@ void TstGridExport::excelHundredThousandRowsContinueOnSheets()
     QCOMPARE(value(second, last + 1, 0).toString(), QStringLiteral("100,000 Reservation(s)"));
 }
 
+void TstGridExport::excelWideGridContinuesColumnsOnNextSheet()
+{
+    const int columnCount = 300;
+    const int rowCount = 4;
+    TWideSource source(rowCount, columnCount);
+    TDataGrid grid;
+    for (int c = 0; c < columnCount; ++c)
+        grid.AddColumn(QStringLiteral("col%1").arg(c), c, QStringLiteral("Day %1").arg(c + 1),
+                       TColumnKind::Integer, QStringLiteral(",0"));
+    AddFooterCountSummary(grid, QStringLiteral(",0 Row(s)"), *grid.ColumnById(0));
+    AddFooterSumSummary(grid, QStringLiteral(",0"), *grid.ColumnById(columnCount - 1));
+    grid.SetDataSource(&source);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("wide.xls"));
+    QVERIFY(WriteExcelFile(grid.Snapshot(), file));
+
+    // Columns 1-256 on the first sheet, 257-300 on the second, each sheet
+    // with the header, every row and the footer: every value is there once.
+    const QJsonArray sheets = ReadBack(QStringLiteral("xls"), file)[QStringLiteral("sheets")].toArray();
+    QCOMPARE(sheets.size(), 2);
+    QCOMPARE(sheets[0].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Columns 1-256"));
+    QCOMPARE(sheets[1].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Columns 257-300"));
+    QCOMPARE(sheets[0].toObject()[QStringLiteral("ncols")].toInt(), 256);
+    QCOMPARE(sheets[1].toObject()[QStringLiteral("ncols")].toInt(), 44);
+    int next = 0; // the grid column expected next, across the sheets
+    for (const QJsonValue& sheetValue : sheets) {
+        const QJsonObject sheet = sheetValue.toObject();
+        QCOMPARE(sheet[QStringLiteral("nrows")].toInt(), 1 + rowCount + 1);
+        const QJsonObject rows = sheet[QStringLiteral("rows")].toObject();
+        const auto cell = [&](int r, int c) {
+            return rows[QString::number(r)].toArray()[c].toObject()[QStringLiteral("value")];
+        };
+        for (int c = 0; c < sheet[QStringLiteral("ncols")].toInt(); ++c, ++next) {
+            QCOMPARE(cell(0, c).toString(), QStringLiteral("Day %1").arg(next + 1));
+            for (int r = 0; r < rowCount; ++r)
+                QCOMPARE(cell(1 + r, c).toDouble(), double(r * 1000 + next));
+        }
+    }
+    QCOMPARE(next, columnCount);
+    const QJsonObject firstSheet = sheets[0].toObject();
+    QCOMPARE(firstSheet[QStringLiteral("rows")]
+                 .toObject()[QString::number(1 + rowCount)]
+                 .toArray()[0]
+                 .toObject()[QStringLiteral("value")]
+                 .toString(),
+             QStringLiteral("4 Row(s)"));
+    const QJsonObject lastSheet = sheets[1].toObject();
+    QCOMPARE(lastSheet[QStringLiteral("rows")]
+                 .toObject()[QString::number(1 + rowCount)]
+                 .toArray()[43]
+                 .toObject()[QStringLiteral("value")]
+                 .toString(),
+             QStringLiteral("7,196")); // the last column's sum: 6,000 + 4 * 299
+}
+
 void TstGridExport::htmlIsOneEscapedTable()
 {
     TExportFixture f;
@@ -415,6 +501,7 @@ void TstGridExport::exportDialogWritesChosenFormat_data()
     QTest::addColumn<QString>("radio");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
+    QTest::newRow("xlsx, report.csv") << "rbXlsx" << "report.csv" << "report.xlsx";
     QTest::newRow("excel, report.csv") << "rbExcel" << "report.csv" << "report.xls";
     QTest::newRow("excel, no extension") << "rbExcel" << "report" << "report.xls";
     QTest::newRow("html") << "rbHtml" << "report.txt" << "report.html";
@@ -437,23 +524,104 @@ void TstGridExport::exportDialogWritesChosenFormat()
     TExportForm form;
     form.InitDialog(&f.Grid);
     QCOMPARE(form.windowTitle(), QStringLiteral("Export File Formats"));
-    QVERIFY(form.findChild<QRadioButton*>(QStringLiteral("rbExcel"))->isChecked());
+    QVERIFY(form.findChild<QRadioButton*>(QStringLiteral("rbXlsx"))->isChecked());
+    TMessageRecorder messages; // "Open Folder" is chosen
+    QStringList opened;
+    const TOpenFolder previous = SetOpenFolderHook([&](const QString& folder) { opened << folder; });
     TDialogDriver driver({{QStringLiteral("ExportForm"), [&](QWidget* w) { ChooseFormat(w, radio); }},
                           {QStringLiteral("ExportSaveDialog"), [&](QWidget* w) { SaveAs(w, dir.filePath(typed)); }}});
     QCOMPARE(form.exec(), int(QDialog::Accepted));
+    SetOpenFolderHook(previous);
     QVERIFY(driver.Done());
     QVERIFY(App()->Errors.isEmpty());
-    QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(files, QStringList({written}));
+    // Once written, the program says where the file is and opens its folder on request.
+    QCOMPARE(messages.Messages.size(), 1);
+    QCOMPARE(messages.Messages[0].Kind, EMessageKind::Information);
+    QCOMPARE(messages.Messages[0].Detail, QDir::toNativeSeparators(QFileInfo(dir.filePath(written)).absoluteFilePath()));
+    QCOMPARE(messages.Messages[0].Action, QStringLiteral("&Open Folder"));
+    QCOMPARE(opened, QStringList({QFileInfo(dir.path()).absoluteFilePath()}));
     if (written.endsWith(QStringLiteral(".txt")))
         QCOMPARE(ReadLines(dir.filePath(written)).size(), 7);
     else if (written.endsWith(QStringLiteral(".html")))
         QCOMPARE(ReadBack(QStringLiteral("html"), dir.filePath(written))[QStringLiteral("tbody")].toArray().size(), 5);
     else
-        QCOMPARE(ReadBack(QStringLiteral("xls"), dir.filePath(written))[QStringLiteral("sheets")][0]
+        QCOMPARE(ReadBack(QFileInfo(written).suffix(), dir.filePath(written))[QStringLiteral("sheets")][0]
                      .toObject()[QStringLiteral("nrows")]
                      .toInt(),
                  7);
+}
+
+void TstGridExport::suggestedFileName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("section and period") << "Reservations" << QDate(2026, 1, 1) << QDate(2026, 12, 31)
+                                        << "Reservations 2026-01-01 to 2026-12-31";
+    QTest::newRow("one day") << "Lead Time Report" << QDate(2026, 12, 13) << QDate(2026, 12, 13)
+                             << "Lead Time Report 2026-12-13 to 2026-12-13";
+    QTest::newRow("no period yet") << "Reservations" << QDate() << QDate() << "Reservations";
+    QTest::newRow("mnemonic and doubled ampersand") << "&Room Types && Rates" << QDate() << QDate()
+                                                    << "Room Types & Rates";
+    QTest::newRow("no folder separators") << "Rooms/Beds: \"A\\B\"?" << QDate() << QDate() << "Rooms-Beds- -A-B--";
+}
+
+void TstGridExport::suggestedFileName()
+{
+    QFETCH(QString, title);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QString, expected);
+    QCOMPARE(ExportFileName(title, first, last), expected);
+}
+
+// The save dialog suggests the section's name and period, opens in the folder
+// of the last export, and the folder is kept in Config.ini for the next run.
+void TstGridExport::saveDialogStartsInLastFolderWithSuggestedName()
+{
+    TExportFixture f;
+    QTemporaryDir settingsDir;
+    QTemporaryDir target;
+    const QString configFile = settingsDir.filePath(QStringLiteral("Config.ini"));
+    ConfigManager = std::make_unique<TConfigManager>(configFile);
+    TMessageRecorder messages(false);
+    const QString suggested = QStringLiteral("Reservations 2026-01-01 to 2026-12-31");
+
+    QString offered;
+    {
+        TExportForm form;
+        form.InitDialog(&f.Grid, suggested);
+        TDialogDriver driver({{QStringLiteral("ExportForm"), [](QWidget* w) { ChooseFormat(w, QStringLiteral("rbHtml")); }},
+                              {QStringLiteral("ExportSaveDialog"), [&](QWidget* w) {
+                                   offered = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                                   SaveAs(w, target.filePath(offered));
+                               }}});
+        QCOMPARE(form.exec(), int(QDialog::Accepted));
+        QVERIFY(driver.Done());
+    }
+    QCOMPARE(offered, suggested + QStringLiteral(".html"));
+    QVERIFY(QFile::exists(target.filePath(suggested + QStringLiteral(".html"))));
+
+    QString openedIn;
+    {
+        TExportForm form;
+        form.InitDialog(&f.Grid, QStringLiteral("Services"));
+        TDialogDriver driver({{QStringLiteral("ExportForm"), [](QWidget* w) { ChooseFormat(w, QStringLiteral("rbXlsx")); }},
+                              {QStringLiteral("ExportSaveDialog"), [&](QWidget* w) {
+                                   openedIn = qobject_cast<QFileDialog*>(w)->directory().absolutePath();
+                                   offered = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                                   CancelSave(w);
+                               }}});
+        QCOMPARE(form.exec(), int(QDialog::Rejected));
+        QVERIFY(driver.Done());
+    }
+    QCOMPARE(openedIn, QFileInfo(target.path()).absoluteFilePath());
+    QCOMPARE(offered, QStringLiteral("Services.xlsx"));
+    ConfigManager.reset();
+    QCOMPARE(TConfigManager(configFile).ReadLastExportFolder(), QFileInfo(target.path()).absoluteFilePath());
 }
 
 void TstGridExport::cancelWritesNothing_data()

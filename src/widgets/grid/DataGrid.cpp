@@ -6,14 +6,25 @@
 #include "widgets/grid/GridRoles.h"
 #include "widgets/grid/GridRowModel.h"
 
+#include <QAction>
 #include <QEvent>
+#include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
+
+// A column fitted to its content grows at most this wide; a longer text is
+// cut, with the whole text as the cell's hint.
+constexpr int kMaxFittedWidth = 320;
+constexpr int kMinFittedWidth = 24;
+// Rows read to find a column's typical width.
+constexpr int kMeasuredRows = 200;
 
 // Keeps the proportional stretch in step with the viewport's width.
 class TViewportResizeFilter : public QObject
@@ -102,6 +113,12 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TDataGrid::SelectionChanged);
     m_resizeFilter = new TViewportResizeFilter(this, [this] { FitColumns(); });
     m_view->viewport()->installEventFilter(m_resizeFilter);
+
+    m_resetColumnsAction = new QAction(tr("Reset columns"), this);
+    m_resetColumnsAction->setObjectName(QStringLiteral("ResetColumnsAction"));
+    connect(m_resetColumnsAction, &QAction::triggered, this, &TDataGrid::ResetColumns);
+    m_header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_header, &QWidget::customContextMenuRequested, this, &TDataGrid::ShowHeaderMenu);
 }
 
 TDataGrid::~TDataGrid()
@@ -132,8 +149,10 @@ TGridColumn* TDataGrid::AddColumn(const QString& name, int columnId, const QStri
 {
     auto* column = new TGridColumn(this, name, columnId, caption, kind, displayFormat);
     m_columns << column;
-    connect(column, &TGridColumn::Changed, this, [this] {
+    connect(column, &TGridColumn::Changed, this, [this, column] {
         m_rows->CaptionsChanged();
+        MeasureColumns(column);
+        FitColumns();
         m_view->viewport()->update();
         m_footer->update();
         m_groupBox->update();
@@ -188,9 +207,11 @@ void TDataGrid::ApplyColumn(TGridColumn* column)
     const int id = column->ColumnId();
     if (id < 0 || id >= m_header->count())
         return;
+    const bool applying = std::exchange(m_applying, true);
     m_header->setSectionHidden(id, !column->Visible());
     if (column->Visible() && m_header->sectionSize(id) != column->Width())
         m_header->resizeSection(id, column->Width());
+    m_applying = applying;
 }
 
 void TDataGrid::ApplyAllColumns()
@@ -201,13 +222,33 @@ void TDataGrid::ApplyAllColumns()
             m_header->setSectionHidden(section, true);
     for (TGridColumn* column : m_columns)
         ApplyColumn(column);
+    if (!m_arranged && m_header->count() > 0) {
+        ArrangeDeclaredOrder();
+        m_arranged = true;
+    }
+    MeasureColumns();
     FitColumns();
+}
+
+void TDataGrid::ArrangeDeclaredOrder()
+{
+    int visual = 0;
+    for (const TGridColumn* column : std::as_const(m_columns)) {
+        const int id = column->ColumnId();
+        if (id < 0 || id >= m_header->count())
+            continue;
+        if (m_header->visualIndex(id) != visual)
+            m_header->moveSection(m_header->visualIndex(id), visual);
+        ++visual;
+    }
 }
 
 void TDataGrid::OnSectionResized(int logical, int, int newSize)
 {
+    // A border dragged by the user (or moved by a form) chooses the width;
+    // the grid's own sizing does not.
     TGridColumn* column = ColumnById(logical);
-    if (column && newSize > 0 && !m_header->isSectionHidden(logical))
+    if (column && newSize > 0 && !m_header->isSectionHidden(logical) && !m_applying && !m_fitting)
         column->SetWidth(newSize);
     m_footer->update();
 }
@@ -215,32 +256,104 @@ void TDataGrid::OnSectionResized(int logical, int, int newSize)
 void TDataGrid::SetColumnAutoWidth(bool on)
 {
     m_autoWidth = on;
-    m_view->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     FitColumns();
+}
+
+void TDataGrid::ResetColumns()
+{
+    for (TGridColumn* column : m_columns)
+        column->ClearChosenWidth();
+    ArrangeDeclaredOrder();
+    MeasureColumns();
+    FitColumns();
+    m_view->horizontalScrollBar()->setValue(0);
+}
+
+void TDataGrid::RefitColumns()
+{
+    MeasureColumns();
+    FitColumns();
+}
+
+void TDataGrid::ShowHeaderMenu(const QPoint& pos)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("HeaderMenu"));
+    menu.addAction(m_resetColumnsAction);
+    menu.exec(m_header->mapToGlobal(pos));
+}
+
+void TDataGrid::MeasureColumns(TGridColumn* only)
+{
+    // The header caption with room for the sort mark, the widest of the
+    // first rows and a typical value of the column's kind, and the footer.
+    const QFontMetrics cellMetrics(m_view->font());
+    const QFontMetrics headerMetrics(m_header->font());
+    QStyle* style = m_view->style();
+    const int cellPadding = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1)
+                            + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_view) + 8;
+    const int headerPadding = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_header)
+                              + style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, m_header) + 8;
+    const int rows = m_source ? std::min(m_source->RowCount(), kMeasuredRows) : 0;
+    for (TGridColumn* column : m_columns) {
+        // A chosen width is kept whatever the content (a chart's many days).
+        if ((only && column != only) || column->HasChosenWidth())
+            continue;
+        int width = headerMetrics.horizontalAdvance(column->Caption().split(QLatin1Char('\n')).constFirst())
+                    + headerPadding;
+        const auto take = [&](const QString& text) {
+            if (!text.isEmpty())
+                width = std::max(width, cellMetrics.horizontalAdvance(text) + cellPadding);
+        };
+        switch (column->Kind()) {
+        case TColumnKind::Date: take(QStringLiteral("0000-00-00")); break;
+        case TColumnKind::Money: take(column->DisplayText(9999.99)); break;
+        case TColumnKind::Integer: take(column->DisplayText(999)); break;
+        case TColumnKind::Check:
+        case TColumnKind::Text: break;
+        }
+        for (int row = 0; row < rows; ++row)
+            take(column->DisplayText(m_source->CellValue(row, column->ColumnId())));
+        take(FooterText(column->ColumnId()));
+        column->SetContentWidth(std::clamp(width, kMinFittedWidth, kMaxFittedWidth));
+    }
 }
 
 void TDataGrid::FitColumns()
 {
-    if (!m_autoWidth || m_fitting)
+    if (m_fitting)
         return;
+    // Each column wants its chosen width, or else the width of its content.
+    const auto wanted = [](const TGridColumn* column) {
+        if (column->HasChosenWidth())
+            return column->ChosenWidth();
+        return column->ContentWidth() > 0 ? column->ContentWidth() : column->Width();
+    };
     QList<TGridColumn*> visible;
     int total = 0;
     for (TGridColumn* column : m_columns) {
         if (column->Visible() && column->ColumnId() < m_header->count()) {
             visible << column;
-            total += column->Width();
+            total += wanted(column);
         }
     }
-    const int available = m_view->viewport()->width();
-    if (visible.isEmpty() || total <= 0 || available <= 0 || total == available)
-        return;
     m_fitting = true;
-    int left = available;
-    for (int i = 0; i < visible.size(); ++i) {
-        const bool last = i + 1 == visible.size();
-        const int width = last ? left : static_cast<int>(std::lround(double(visible[i]->Width()) * available / total));
-        visible[i]->SetWidth(std::max(8, width));
-        left -= width;
+    const int available = m_view->viewport()->width();
+    if (!m_autoWidth || visible.isEmpty() || total <= 0 || available <= 0 || total >= available) {
+        // Too wide for the grid (or no stretching): each column as wanted,
+        // and the grid scrolls sideways.
+        for (TGridColumn* column : std::as_const(visible))
+            column->SetFittedWidth(wanted(column));
+    } else {
+        // Spare room: shared out in proportion, so the columns fill the grid.
+        int left = available;
+        for (int i = 0; i < visible.size(); ++i) {
+            const bool last = i + 1 == visible.size();
+            const int width =
+                last ? left : static_cast<int>(std::lround(double(wanted(visible[i])) * available / total));
+            visible[i]->SetFittedWidth(std::max(8, width));
+            left -= width;
+        }
     }
     m_fitting = false;
 }

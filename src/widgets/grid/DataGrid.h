@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+class QAction;
 class QPainter;
 class QTreeView;
 class QModelIndex;
@@ -61,8 +62,17 @@ public:
     QList<TGridColumn*> ColumnsInViewOrder() const; // visible and hidden, as the header orders them
     TGridColumn* ColumnById(int columnId) const;
     TGridColumn* Column(const QString& name) const;
-    // Stretch the visible columns to fill the grid's width, in proportion.
+    // Stretch the visible columns to fill the grid's width, in proportion,
+    // never narrower than their header and content: wider columns than the
+    // grid scroll sideways.
     void SetColumnAutoWidth(bool on);
+    // Every column back to the width that fits its header and content, and
+    // to its declared place; the header's pop-up menu offers it as
+    // "Reset columns" ("ResetColumnsAction").
+    void ResetColumns();
+    // Measures the columns again and sizes those whose width was not chosen.
+    void RefitColumns();
+    QAction* ResetColumnsAction() const { return m_resetColumnsAction; }
 
     // Look -------------------------------------------------------------------
     void SetRowHeight(int pixels);
@@ -155,6 +165,11 @@ private:
     void EmitFocusChange();
     void OnSectionResized(int logical, int oldSize, int newSize);
     void FitColumns();
+    // Every column's content width, or only the one given.
+    void MeasureColumns(TGridColumn* only = nullptr);
+    // The columns in the order the form declared them.
+    void ArrangeDeclaredOrder();
+    void ShowHeaderMenu(const QPoint& pos);
     void UpdateGroupView();
     QModelIndex FocusIndex() const;
     bool FocusIndexOf(const QModelIndex& index);
@@ -178,6 +193,9 @@ private:
     QColor m_gridLineColor;
     bool m_autoWidth = false;
     bool m_fitting = false;
+    bool m_applying = false; // the grid itself resizes a header section
+    bool m_arranged = false; // the header took the declared order once
+    QAction* m_resetColumnsAction = nullptr;
     // The groups the reader closed, kept closed across a re-sort or regrouping.
     QList<QPersistentModelIndex> m_collapsedGroups;
     int m_lastFocused = -1;

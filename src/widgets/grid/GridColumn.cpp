@@ -68,6 +68,19 @@ void TGridColumn::SetVisible(bool visible)
 
 void TGridColumn::SetWidth(int width)
 {
+    if (width <= 0)
+        return;
+    m_chosenWidth = width;
+    SetFittedWidth(width);
+}
+
+void TGridColumn::ClearChosenWidth()
+{
+    m_chosenWidth = 0;
+}
+
+void TGridColumn::SetFittedWidth(int width)
+{
     if (width <= 0 || width == m_width)
         return;
     m_width = width;

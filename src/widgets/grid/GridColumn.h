@@ -48,7 +48,21 @@ public:
 
     // The width the user sees; kept while the column is hidden.
     int Width() const { return m_width; }
+    // A width chosen by the user (a dragged border, a stored width) or the
+    // form: the grid keeps it, and stretches it only to fill spare room.
     void SetWidth(int width);
+    // Whether a width was chosen; otherwise the grid fits the column to its
+    // header and content.
+    bool HasChosenWidth() const { return m_chosenWidth > 0; }
+    int ChosenWidth() const { return m_chosenWidth; }
+    // Back to the fitted width (the header menu's "Reset columns").
+    void ClearChosenWidth();
+    // The grid's own sizing; leaves the chosen width alone.
+    void SetFittedWidth(int width);
+    // The width the header, typical values and footer need, as the grid
+    // last measured it; 0 before it measured.
+    int ContentWidth() const { return m_contentWidth; }
+    void SetContentWidth(int width) { m_contentWidth = width; }
 
     // Numbers (integer, money, check) are exported as numbers.
     bool IsNumeric() const { return m_kind == TColumnKind::Integer || m_kind == TColumnKind::Money; }
@@ -70,4 +84,6 @@ private:
     Qt::Alignment m_headerAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_visible = true;
     int m_width = 64;
+    int m_chosenWidth = 0;
+    int m_contentWidth = 0;
 };
