@@ -19,6 +19,7 @@
 #include "widgets/grid/GridColor.h"
 #include "widgets/ListGridOps.h"
 #include "widgets/LookupUtils.h"
+#include "widgets/MoneyEdit.h"
 #include "widgets/ResourceManagerClasses.h"
 
 #include <QComboBox>
@@ -126,7 +127,7 @@ TReservationEditForm::TReservationEditForm(QWidget* parent)
             [this] { edtCheckInDate->setDate(ClockToday()); });
     connect(btnBookTimeToday, &QToolButton::clicked, this,
             [this] { edtBookTime->setDate(ClockToday()); });
-    for (QDoubleSpinBox* money : {edtTotal, edtDiscount, edtTax, edtFinalTotal, edtPaid})
+    for (TMoneyEdit* money : {edtTotal, edtDiscount, edtTax, edtFinalTotal, edtPaid})
         connect(money, &QDoubleSpinBox::valueChanged, this, &TReservationEditForm::MoneyInputChanged);
     connect(btnPayMethod, &QToolButton::clicked, this, &TReservationEditForm::btnPayMethodClick);
     connect(btnRoomGuestAdd, &QPushButton::clicked, this, &TReservationEditForm::btnRoomGuestAddClick);
@@ -175,6 +176,10 @@ void TReservationEditForm::BuildGeneralGroup()
     btnCheckInToday->setObjectName(QStringLiteral("btnCheckInToday"));
     edtCheckOutDate = new TDateEdit;
     edtCheckOutDate->setObjectName(QStringLiteral("edtCheckOutDate"));
+    // The stay changes once a date is typed whole, not at each digit: a
+    // passing date could drop a room whose night is taken only then.
+    edtCheckInDate->setKeyboardTracking(false);
+    edtCheckOutDate->setKeyboardTracking(false);
     edtDayNum = NewCount(QStringLiteral("edtDayNum"));
     edtRoomNum = NewCount(QStringLiteral("edtRoomNum"));
     cbbHasCar = new QComboBox;
@@ -223,6 +228,7 @@ void TReservationEditForm::BuildPaymentGroup()
     edtFinalTotal = NewMoneyInput(QStringLiteral("edtFinalTotal"), this);
     edtPaid = NewMoneyInput(QStringLiteral("edtPaid"), this);
     edtBalance = NewMoneyInput(QStringLiteral("edtBalance"), this);
+    edtBalance->SetNegativeInRed(true); // money owed back to the guest
 
     auto* form = new QFormLayout(grpPayment);
     AddRow(*form, cbbPayMethod, NewInputRow(QStringLiteral("pnlPayMethod"), {cbbPayMethod, btnPayMethod}));
@@ -232,7 +238,7 @@ void TReservationEditForm::BuildPaymentGroup()
     AddRow(*form, cbbExpireMonth, NewInputRow(QStringLiteral("pnlExpire"), {cbbExpireMonth, cbbExpireYear}));
     AddRow(*form, edtReferNo);
     AddRow(*form, edtInvoiceNo);
-    for (QDoubleSpinBox* money : {edtTotal, edtDiscount, edtTax, edtFinalTotal, edtPaid, edtBalance})
+    for (TMoneyEdit* money : {edtTotal, edtDiscount, edtTax, edtFinalTotal, edtPaid, edtBalance})
         AddRow(*form, money);
 }
 
@@ -513,11 +519,11 @@ void TReservationEditForm::StartNewReservation(const TReservationRoomGuestList* 
 void TReservationEditForm::FillMoneyInputs()
 {
     const TReservation& r = *m_reservation;
-    edtTotal->setValue(r.Total());
-    edtDiscount->setValue(r.Discount());
-    edtTax->setValue(r.Tax());
-    edtPaid->setValue(r.Paid());
-    edtBalance->setValue(r.Balance());
+    edtTotal->SetAmount(r.Total());
+    edtDiscount->SetAmount(r.Discount());
+    edtTax->SetAmount(r.Tax());
+    edtPaid->SetAmount(r.Paid());
+    edtBalance->SetAmount(r.Balance());
 }
 
 void TReservationEditForm::showEvent(QShowEvent* event)
@@ -534,7 +540,7 @@ void TReservationEditForm::RecalcSubtotal()
     edtDayNum->setValue(r.DayNum());
     edtRoomNum->setValue(r.RoomNum());
     const QSignalBlocker blocker(edtTotal); // one balance run below, also when the shown value stays
-    edtTotal->setValue(r.Total());
+    edtTotal->SetAmount(r.Total());
     if (!m_loading) // set-up runs the balance once at its end
         RecalcBalance();
 }
@@ -542,13 +548,13 @@ void TReservationEditForm::RecalcSubtotal()
 void TReservationEditForm::RecalcBalance()
 {
     TReservation& r = *m_reservation;
-    r.SetDiscount(edtDiscount->value());
-    r.SetTax(edtTax->value());
-    r.SetPaid(edtPaid->value());
+    r.SetDiscount(edtDiscount->Amount());
+    r.SetTax(edtTax->Amount());
+    r.SetPaid(edtPaid->Amount());
     ComputeBalance(r);
     const QSignalBlocker finalBlocker(edtFinalTotal);
-    edtFinalTotal->setValue(r.FinalTotal());
-    edtBalance->setValue(r.Balance());
+    edtFinalTotal->SetAmount(r.FinalTotal());
+    edtBalance->SetAmount(r.Balance());
 }
 
 // Filling the inputs while loading leaves the stored amounts alone.
@@ -591,15 +597,32 @@ void TReservationEditForm::edtCheckOutDatePropertiesChange()
     }
 }
 
-// The chosen rooms were free for the old stay only: they are picked again.
+// Lines whose room another reservation holds on a night of the new stay are
+// dropped, and the user is told which; the others stay with their guests.
 void TReservationEditForm::ApplyStayChange()
 {
+    const QDate checkIn = edtCheckInDate->date();
+    const QDate checkOut = edtCheckOutDate->date();
+    QStringList removed;
     {
         TGridUpdate update(*RoomGuestTable);
-        m_roomGuests.Clear();
+        for (int i = m_roomGuests.Count() - 1; i >= 0; --i) {
+            const TReservationRoomGuest& line = *m_roomGuests.Items(i);
+            if (line.RoomID().isEmpty())
+                continue;
+            const QDate taken = FrameManager->FirstTakenNight(line.RoomID(), m_reservation->ID(), checkIn, checkOut);
+            if (!taken.isValid())
+                continue;
+            removed.prepend(tr("Room %1 is taken on %2 and was removed").arg(line.Room(), tmStr::DateToSqlText(taken)));
+            m_roomGuests.Delete(i);
+        }
     }
+    if (!removed.isEmpty() && SelectedListIndex(*RoomGuestTable, m_roomGuests.Count()) < 0)
+        RoomGuestTable->FocusFirstRow();
     UpdateLineButtons();
     RecalcSubtotal();
+    if (!removed.isEmpty())
+        ShowInfoFor(this, removed.join(QStringLiteral("\r")));
 }
 
 void TReservationEditForm::UpdateOK()

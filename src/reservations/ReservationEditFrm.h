@@ -19,12 +19,13 @@ class QSpinBox;
 class QToolButton;
 class TDataGrid;
 class TDateEdit;
+class TMoneyEdit;
 class TReservation;
 
 // Enters or changes one reservation: the guest and payment block, its rooms
 // with their guests and its services. Nights, counts and money amounts follow
-// every change; any real change of the stay drops the chosen rooms, which are
-// picked again for the new dates. OK writes the reservation, its lines and
+// every change; a change of the stay drops only the lines whose room is
+// taken on one of the new nights. OK writes the reservation, its lines and
 // its room nights in one transaction; a refused save keeps every input.
 class TReservationEditForm : public QDialog
 {
@@ -63,7 +64,7 @@ private:
     void RecalcSubtotal();
     void RecalcBalance();
     void MoneyInputChanged();
-    void ApplyStayChange(); // nights, and the lines dropped when the stay really changed
+    void ApplyStayChange(); // nights, and the lines whose room is taken on the new stay
     void edtCheckInDatePropertiesChange();
     void edtCheckOutDatePropertiesChange();
     void UpdateOK();
@@ -114,12 +115,12 @@ private:
     QComboBox* cbbExpireYear;
     QLineEdit* edtReferNo;
     QLineEdit* edtInvoiceNo;
-    QDoubleSpinBox* edtTotal;
-    QDoubleSpinBox* edtDiscount;
-    QDoubleSpinBox* edtTax;
-    QDoubleSpinBox* edtFinalTotal;
-    QDoubleSpinBox* edtPaid;
-    QDoubleSpinBox* edtBalance;
+    TMoneyEdit* edtTotal;
+    TMoneyEdit* edtDiscount;
+    TMoneyEdit* edtTax;
+    TMoneyEdit* edtFinalTotal;
+    TMoneyEdit* edtPaid;
+    TMoneyEdit* edtBalance;
     // Customer Information
     QGroupBox* grpCustomer;
     QLineEdit* edtGuestTitle;

@@ -409,16 +409,23 @@ void TestReservationEdit::editor_dateRules_data()
     QTest::addColumn<int>("moveTo");
     QTest::addColumn<int>("checkIn");
     QTest::addColumn<int>("checkOut");
-    QTest::addColumn<int>("rooms");
+    QTest::addColumn<QStringList>("rooms");
 
-    // The stay starts as today to today + 2 with one room (days from today).
-    QTest::newRow("check-in yesterday is set back to today, rooms kept")
-        << "edtCheckInDate" << -1 << 0 << 2 << 1;
-    QTest::newRow("check-in tomorrow drops rooms") << "edtCheckInDate" << 1 << 1 << 2 << 0;
-    QTest::newRow("check-in onto check-out pushes check-out") << "edtCheckInDate" << 2 << 2 << 3 << 0;
-    QTest::newRow("check-in past check-out pushes check-out") << "edtCheckInDate" << 5 << 5 << 6 << 0;
-    QTest::newRow("check-out onto check-in is pushed a day on") << "edtCheckOutDate" << 0 << 0 << 1 << 0;
-    QTest::newRow("check-out later drops rooms") << "edtCheckOutDate" << 4 << 0 << 4 << 0;
+    // The stored stay is today to today + 2 in rooms 101 and 102 (days from
+    // today); another reservation holds 102 on the night of today + 3.
+    const QStringList both{"101", "102"};
+    QTest::newRow("check-in yesterday is set back to today")
+        << "edtCheckInDate" << -1 << 0 << 2 << both;
+    QTest::newRow("check-in tomorrow, inside the own nights") << "edtCheckInDate" << 1 << 1 << 2 << both;
+    QTest::newRow("check-in onto check-out pushes check-out, still free")
+        << "edtCheckInDate" << 2 << 2 << 3 << both;
+    QTest::newRow("check-in onto the taken night drops its room")
+        << "edtCheckInDate" << 3 << 3 << 4 << QStringList{"101"};
+    QTest::newRow("check-in past the taken night keeps both") << "edtCheckInDate" << 5 << 5 << 6 << both;
+    QTest::newRow("check-out onto check-in is pushed a day on") << "edtCheckOutDate" << 0 << 0 << 1 << both;
+    QTest::newRow("check-out up to the taken night keeps both") << "edtCheckOutDate" << 3 << 0 << 3 << both;
+    QTest::newRow("check-out past the taken night drops its room")
+        << "edtCheckOutDate" << 4 << 0 << 4 << QStringList{"101"};
 }
 
 void TestReservationEdit::editor_dateRules()
@@ -427,27 +434,52 @@ void TestReservationEdit::editor_dateRules()
     QFETCH(int, moveTo);
     QFETCH(int, checkIn);
     QFETCH(int, checkOut);
-    QFETCH(int, rooms);
+    QFETCH(QStringList, rooms);
     TSession session;
-    TReservation reservation;
-    reservation.SetCheckInDate(tmStr::DateToSqlText(Today()));
-    reservation.SetCheckOutDate(tmStr::DateToSqlText(Today().addDays(2)));
+    TReservation stored = session.Book({"101", "102"}, Today(), Today().addDays(2));
+    session.Book({"102"}, Today().addDays(3), Today().addDays(4));
+    TReservationServiceList services; // one child in 101, so that the sum shows which line went
     TReservationRoomGuestList lines;
-    lines.Add(session.Line("101", 50));
-    lines.Items(0)->SetChildNum(1);
-    auto editor = session.OpenEditor(reservation, &lines);
-    QCOMPARE(reservation.RoomTotal(), 100.0);
+    FrameManager->GetReservationRoomGuests(lines, stored.ID());
+    for (int i = 0; i < lines.Count(); ++i)
+        lines.Items(i)->SetChildNum(lines.Items(i)->Room() == QStringLiteral("101") ? 1 : 0);
+    FrameManager->SaveReservationWithLines(stored, lines, services);
+    TReservation copy;
+    copy.CopyFrom(stored);
+    auto editor = session.OpenEditor(copy);
+    QCOMPARE(copy.RoomTotal(), 200.0);
 
+    TMessageRecorder messages;
     Child<TDateEdit>(*editor, qPrintable(input))->setDate(Today().addDays(moveTo));
 
     QCOMPARE(DateIn(*editor, "edtCheckInDate"), Today().addDays(checkIn));
     QCOMPARE(DateIn(*editor, "edtCheckOutDate"), Today().addDays(checkOut));
     QCOMPARE(Whole(*editor, "edtDayNum"), checkOut - checkIn);
-    QCOMPARE(Whole(*editor, "edtRoomNum"), rooms);
-    QCOMPARE(Child<TDataGrid>(*editor, "RoomGuestTable")->RecordCount(), rooms);
-    QCOMPARE(reservation.AdultNum(), rooms);
-    QCOMPARE(reservation.ChildNum(), rooms);
-    QCOMPARE(reservation.RoomTotal(), rooms * 50.0 * (checkOut - checkIn));
+    QCOMPARE(Whole(*editor, "edtRoomNum"), rooms.size());
+    const QStringList removed =
+        rooms.size() == 2 ? QStringList()
+                          : QStringList{QStringLiteral("Room 102 is taken on %1 and was removed")
+                                            .arg(tmStr::DateToSqlText(Today().addDays(3)))};
+    QCOMPARE(messages.Texts(EMessageKind::Information), removed);
+    auto* grid = Child<TDataGrid>(*editor, "RoomGuestTable");
+    QCOMPARE(grid->RecordCount(), rooms.size());
+    QStringList shown;
+    for (int row = 0; row < grid->RecordCount(); ++row)
+        shown << grid->DataSource()->index(row, 0).data().toString();
+    shown.sort(); // the stored lines come in no set order
+    QCOMPARE(shown, rooms);
+    QCOMPARE(copy.AdultNum(), rooms.size());
+    QCOMPARE(copy.ChildNum(), 1);
+    QCOMPARE(Money(*editor, "edtTotal"), rooms.size() * 50.0 * (checkOut - checkIn));
+
+    // The stay saves with the kept lines only.
+    Click(*editor, "btnOK");
+    QCOMPARE(editor->result(), int(QDialog::Accepted));
+    QCOMPARE(session.Count("ReservationRoomGuest"), rooms.size() + 1);
+    QCOMPARE(session.Db.Scalar(QStringLiteral("Select count(*) From RoomOccupation Where ReservationID = ?"),
+                               {stored.ID()})
+                 .toInt(),
+             rooms.size() * (checkOut - checkIn));
 }
 
 void TestReservationEdit::editor_statusDecidesRoomNights_data()
