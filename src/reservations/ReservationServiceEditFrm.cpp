@@ -8,6 +8,7 @@
 #include "widgets/AppConstants.h"
 #include "widgets/DateEdit.h"
 #include "widgets/FormUtils.h"
+#include "widgets/MoneyEdit.h"
 
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
@@ -67,9 +68,9 @@ void TReservationServiceEditForm::InitDialog(TReservationService& line)
     if (!line.ID().isEmpty()) {
         setWindowTitle(tr("Edit Service"));
         edtService->setText(line.Service());
-        edtRate->setValue(line.Rate());
+        edtRate->SetAmount(line.Rate());
         edtQuantity->setValue(line.Quantity());
-        edtTotal->setValue(line.Total()); // the stored total is what is shown
+        edtTotal->SetAmount(line.Total()); // the stored total is what is shown
         edtServiceTime->setDate(tmStr::SqlTextToDateTime(line.ServiceTime()).date());
     } else {
         setWindowTitle(tr("Add Service"));
@@ -86,7 +87,7 @@ bool TReservationServiceEditForm::CanSave() const
 
 void TReservationServiceEditForm::RecalcTotal()
 {
-    edtTotal->setValue(edtRate->value() * edtQuantity->value());
+    edtTotal->SetAmount(edtRate->Amount() * edtQuantity->value());
 }
 
 // A character typed into the read-only Service opens the picker.
@@ -114,14 +115,14 @@ void TReservationServiceEditForm::btnServiceClick()
     m_line->SetService(service.Name());
     m_line->SetRate(service.Rate());
     edtService->setText(service.Name());
-    edtRate->setValue(service.Rate());
+    edtRate->SetAmount(service.Rate());
     RecalcTotal(); // also when the rate is the same as before
 }
 
 void TReservationServiceEditForm::btnOKClick()
 {
     m_line->SetQuantity(edtQuantity->value());
-    m_line->SetTotal(edtTotal->value());
+    m_line->SetTotal(edtTotal->Amount());
     m_line->SetServiceTime(edtServiceTime->date().toString(QLatin1String(kShortDateFormat)));
     m_line->SetID(NewGuidText());
     accept();

@@ -35,9 +35,9 @@ private:
 
     QLineEdit* edtService;
     QToolButton* btnService;
-    QDoubleSpinBox* edtRate;
+    TMoneyEdit* edtRate;
     QSpinBox* edtQuantity;
-    QDoubleSpinBox* edtTotal;
+    TMoneyEdit* edtTotal;
     TDateEdit* edtServiceTime;
     QLabel* lblService;
     QLabel* lblRate;

@@ -2,6 +2,7 @@
 
 #include "widgets/AppGlobals.h"
 #include "widgets/FormUtils.h"
+#include "widgets/MoneyEdit.h"
 #include "widgets/ResourceManagerClasses.h"
 
 #include <QDoubleSpinBox>
@@ -121,9 +122,9 @@ QWidget* NewInputRow(const QString& objectName, std::initializer_list<QWidget*> 
     return row;
 }
 
-QDoubleSpinBox* NewMoneyInput(const QString& objectName, QWidget* parent)
+TMoneyEdit* NewMoneyInput(const QString& objectName, QWidget* parent)
 {
-    auto* input = new QDoubleSpinBox(parent);
+    auto* input = new TMoneyEdit(parent);
     input->setObjectName(objectName);
     input->setDecimals(2);
     input->setRange(-kMoneyLimit, kMoneyLimit);

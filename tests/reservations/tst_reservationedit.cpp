@@ -22,6 +22,7 @@
 #include "widgets/ConfigManagerClasses.h"
 #include "widgets/DateEdit.h"
 #include "widgets/grid/DataGrid.h"
+#include "widgets/MoneyEdit.h"
 #include "widgets/ResourceManagerClasses.h"
 
 #include <QAbstractItemModelTester>
@@ -38,7 +39,7 @@ namespace {
 
 double Money(const QObject& form, const char* name)
 {
-    return Child<QDoubleSpinBox>(form, name)->value();
+    return Child<TMoneyEdit>(form, name)->Amount();
 }
 int Whole(const QObject& form, const char* name)
 {
@@ -369,7 +370,7 @@ void TestReservationEdit::editor_storedAmountsShownUnchanged()
 {
     TSession session;
     TReservation stored = session.Book({"101"}, Today().addDays(1), Today().addDays(3));
-    stored.SetDiscount(10);
+    stored.SetDiscount(10.125); // more decimals than shown: never rounded unless typed over
     stored.SetTax(5);
     stored.SetPaid(50);
     FrameManager->SaveReservation(stored);
@@ -378,14 +379,40 @@ void TestReservationEdit::editor_storedAmountsShownUnchanged()
     copy.CopyFrom(stored);
     auto editor = session.OpenEditor(copy);
     QCOMPARE(editor->windowTitle(), QStringLiteral("Edit Reservation"));
-    QCOMPARE(Money(*editor, "edtDiscount"), 10.0);
+    QCOMPARE(Money(*editor, "edtDiscount"), 10.125);
     QCOMPARE(Money(*editor, "edtTax"), 5.0);
     QCOMPARE(Money(*editor, "edtPaid"), 50.0);
     QCOMPARE(Money(*editor, "edtTotal"), 100.0); // one room at 50 for 2 nights
-    QCOMPARE(Money(*editor, "edtFinalTotal"), 95.0);
-    QCOMPARE(Money(*editor, "edtBalance"), 45.0);
-    QCOMPARE(copy.Discount(), 10.0);
+    QCOMPARE(Money(*editor, "edtFinalTotal"), 94.875);
+    QCOMPARE(Money(*editor, "edtBalance"), 44.875);
+    QCOMPARE(copy.Discount(), 10.125);
     QCOMPARE(Child<TDataGrid>(*editor, "RoomGuestTable")->RecordCount(), 1);
+    auto* balance = Child<TMoneyEdit>(*editor, "edtBalance");
+    const QColor normal = balance->palette().color(QPalette::Text);
+    QVERIFY(normal != QColor(Qt::red));
+
+    // "100,5" is a hundred and a half in any locale, not 1005; the balance
+    // that goes negative shows in red.
+    auto* paid = Child<TMoneyEdit>(*editor, "edtPaid");
+    paid->setFocus();
+    paid->selectAll();
+    QTest::keyClicks(paid, QStringLiteral("100,5"));
+    paid->interpretText();
+    QCOMPARE(Money(*editor, "edtPaid"), 100.5);
+    QCOMPARE(Money(*editor, "edtBalance"), -5.625);
+    QCOMPARE(balance->palette().color(QPalette::Text), QColor(Qt::red));
+
+    Click(*editor, "btnOK");
+    QCOMPARE(editor->result(), int(QDialog::Accepted));
+    const auto storedValue = [&](const char* column) {
+        return session.Db
+            .Scalar(QStringLiteral("Select %1 From Reservation Where ID = ?").arg(QLatin1String(column)),
+                    {stored.ID()})
+            .toDouble();
+    };
+    QCOMPARE(storedValue("Discount"), 10.125);
+    QCOMPARE(storedValue("Paid"), 100.5);
+    QCOMPARE(storedValue("Balance"), -5.625);
 }
 
 void TestReservationEdit::editor_singleCellGivesZeroNights()
