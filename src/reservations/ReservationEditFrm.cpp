@@ -22,6 +22,7 @@
 #include "widgets/MoneyEdit.h"
 #include "widgets/ResourceManagerClasses.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDoubleSpinBox>
@@ -397,6 +398,7 @@ void TReservationEditForm::InitDialog(TReservation& reservation, const TReservat
     UpdateLineButtons();
     UpdateOK();
     m_loading = false;
+    m_shownState = InputState();
 }
 
 void TReservationEditForm::FillChoices()
@@ -711,6 +713,52 @@ void TReservationEditForm::btnServiceDeleteClick()
         LinesChanged();
 }
 
+namespace {
+// The values of a line but its identity and stamp, which every line editor's OK renews.
+template <class R> void AddLineState(QStringList& state, const R& line)
+{
+    for (const TField<R>& field : R::Fields()) {
+        const QLatin1String name(field.Name);
+        if (name == QLatin1String("ID") || name == QLatin1String("UpdateTime"))
+            continue;
+        if (auto text = std::get_if<QString R::*>(&field.Member))
+            state << line.*(*text);
+        else if (auto whole = std::get_if<int R::*>(&field.Member))
+            state << QString::number(line.*(*whole));
+        else
+            state << QString::number(line.*(std::get<double R::*>(field.Member)), 'g', 17);
+    }
+}
+} // namespace
+
+QString TReservationEditForm::InputState() const
+{
+    QStringList state;
+    for (const QLineEdit* text : findChildren<QLineEdit*>()) {
+        if (!qobject_cast<QAbstractSpinBox*>(text->parent())) // those are read below
+            state << text->text();
+    }
+    for (const TDateEdit* date : findChildren<TDateEdit*>())
+        state << date->date().toString(Qt::ISODate);
+    for (const QComboBox* choice : findChildren<QComboBox*>())
+        state << choice->currentText();
+    state << memSpecialDetails->toPlainText();
+    for (const TMoneyEdit* money : {edtDiscount, edtTax, edtPaid})
+        state << QString::number(money->Amount(), 'g', 17);
+    for (int i = 0; i < m_roomGuests.Count(); ++i)
+        AddLineState(state, *m_roomGuests.Items(i));
+    for (int i = 0; i < m_services.Count(); ++i)
+        AddLineState(state, *m_services.Items(i));
+    return state.join(QChar(0x1F));
+}
+
+void TReservationEditForm::reject()
+{
+    if (InputState() != m_shownState && !AskYesNo(this, tr("Discard the changes to this reservation?")))
+        return;
+    QDialog::reject();
+}
+
 void TReservationEditForm::CopyInputsToReservation()
 {
     TReservation& r = *m_reservation;
@@ -783,4 +831,5 @@ void TReservationEditForm::ReloadStoredReservation()
     UpdateLineButtons();
     UpdateOK();
     m_loading = false;
+    m_shownState = InputState();
 }

@@ -43,6 +43,10 @@ public:
 
     static const QString ColumnWidthSection; // "ReservationEdit"
 
+    // Cancel, Escape and closing the window: when anything was changed, only
+    // after the user agreed to discard it.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -81,6 +85,9 @@ private:
     void btnServiceEditClick();
     void btnServiceDeleteClick();
     void CopyInputsToReservation();
+    // Everything the user can change, as one text: compared with the one
+    // taken when the dialog was set up, it tells whether anything changed.
+    QString InputState() const;
     void btnOKClick();
 
     TReservation* m_reservation = nullptr;
@@ -90,6 +97,7 @@ private:
     TReservationServiceDataSource m_serviceSource;
     TLookupList m_payMethods;
     bool m_loading = false;
+    QString m_shownState; // InputState as set up or reloaded
 
     // General Information
     QGroupBox* grpGeneral;

@@ -144,6 +144,8 @@ private slots:
     void editor_dateRules();
     void editor_statusDecidesRoomNights_data();
     void editor_statusDecidesRoomNights();
+    void editor_discardQuestion_data();
+    void editor_discardQuestion();
     void editor_lineButtonsFollowSelection();
     void editor_roomTakenMeanwhileIsRefusedAndKeepsDialog();
     void editor_changeAtAnotherDeskIsNeverOverwritten_data();
@@ -532,6 +534,62 @@ void TestReservationEdit::editor_statusDecidesRoomNights()
     QCOMPARE(session.Count("RoomOccupation"), nights);
     QCOMPARE(session.Count("Reservation"), 1);
     QCOMPARE(session.Db.Scalar(QStringLiteral("Select Status From Reservation")).toInt(), status);
+}
+
+void TestReservationEdit::editor_discardQuestion_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("nothing changed") << "none" << false;
+    QTest::newRow("a name typed") << "name" << true;
+    QTest::newRow("a name typed and taken back") << "name back" << false;
+    QTest::newRow("an amount paid") << "paid" << true;
+    QTest::newRow("a room line deleted") << "line" << true;
+    QTest::newRow("the status chosen") << "status" << true;
+}
+
+// Cancel and Escape on a changed reservation ask first; No keeps the dialog
+// and every input, Yes discards.
+void TestReservationEdit::editor_discardQuestion()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, asked);
+    TSession session;
+    TReservation stored = session.Book({"101"}, Today().addDays(1), Today().addDays(3));
+    TReservation copy;
+    copy.CopyFrom(stored);
+    auto editor = session.OpenEditor(copy);
+    auto* firstName = Child<QLineEdit>(*editor, "edtFirstName");
+    if (change.startsWith(QLatin1String("name"))) {
+        QTest::keyClicks(firstName, QStringLiteral("Ann"));
+        if (change.endsWith(QLatin1String("back")))
+            firstName->clear();
+    } else if (change == QLatin1String("paid")) {
+        Child<QDoubleSpinBox>(*editor, "edtPaid")->setValue(20);
+    } else if (change == QLatin1String("line")) {
+        TMessageRecorder yes(true);
+        Click(*editor, "btnRoomGuestDelete");
+    } else if (change == QLatin1String("status")) {
+        Child<QComboBox>(*editor, "cbbStatus")->setCurrentIndex(StatusConfirmed);
+    }
+    const QString shownName = firstName->text();
+
+    TMessageRecorder no(false);
+    Click(*editor, "btnCancel");
+    QCOMPARE(no.Texts(EMessageKind::Question),
+             asked ? QStringList{"Discard the changes to this reservation?"} : QStringList());
+    QCOMPARE(editor->isVisible(), asked);
+    if (!asked)
+        return;
+    QCOMPARE(firstName->text(), shownName);
+    QTest::keyClick(editor.get(), Qt::Key_Escape);
+    QCOMPARE(no.Messages.size(), 2);
+    QVERIFY(editor->isVisible());
+    no.Answer = true;
+    QTest::keyClick(editor.get(), Qt::Key_Escape);
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(editor->result(), int(QDialog::Rejected));
+    QCOMPARE(session.Count("ReservationRoomGuest"), 1);
 }
 
 void TestReservationEdit::editor_lineButtonsFollowSelection()
