@@ -73,6 +73,7 @@ int WholeDays(const QDate& from, const QDate& to)
 void SetUpLineGrid(TDataGrid& grid)
 {
     grid.SetSelectionMode(TDataGrid::TSelectionMode::SingleRow);
+    grid.SetColumnAutoWidth(true); // the columns share the grid's width
     grid.SetGroupByBoxVisible(false);
     grid.SetFooterVisible(false);
     grid.SetColors(GridColor::EvenRow(), GridColor::OddRow(), GridColor::Selection(), GridColor::LineGridLine());
@@ -143,8 +144,10 @@ TReservationEditForm::TReservationEditForm(QWidget* parent)
     connect(ServiceTable, &TDataGrid::RecordDoubleClicked, this, &TReservationEditForm::btnServiceEditClick);
     connect(ServiceTable, &TDataGrid::SelectionChanged, this, &TReservationEditForm::UpdateLineButtons);
     for (QWidget* input :
-         std::initializer_list<QWidget*>{edtCode, edtDayNum, edtRoomNum, edtTotal, edtFinalTotal, edtBalance})
+         std::initializer_list<QWidget*>{edtCode, edtDayNum, edtRoomNum, edtTotal, edtFinalTotal, edtBalance}) {
         SetReadOnlyLook(input, true);
+        input->setFocusPolicy(Qt::ClickFocus); // Tab goes from input to input, past what is computed
+    }
     LoadCaptions();
 }
 
@@ -658,7 +661,7 @@ bool TReservationEditForm::RunRoomGuestEditor(TReservationRoomGuest& line)
 bool TReservationEditForm::RunServiceEditor(TReservationService& line)
 {
     TReservationServiceEditForm editor(this);
-    editor.InitDialog(line);
+    editor.InitDialog(line, edtCheckInDate->date());
     return editor.exec() == QDialog::Accepted;
 }
 

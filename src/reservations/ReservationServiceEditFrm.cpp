@@ -62,7 +62,7 @@ void TReservationServiceEditForm::LoadCaptions()
     btnService->setText(QStringLiteral("..."));
 }
 
-void TReservationServiceEditForm::InitDialog(TReservationService& line)
+void TReservationServiceEditForm::InitDialog(TReservationService& line, const QDate& firstDay)
 {
     m_line = &line;
     if (!line.ID().isEmpty()) {
@@ -74,7 +74,7 @@ void TReservationServiceEditForm::InitDialog(TReservationService& line)
         edtServiceTime->setDate(tmStr::SqlTextToDateTime(line.ServiceTime()).date());
     } else {
         setWindowTitle(tr("Add Service"));
-        edtServiceTime->setDate(ClockToday());
+        edtServiceTime->setDate(firstDay.isValid() ? firstDay : ClockToday());
         RecalcTotal();
     }
     UpdateOK();
@@ -96,8 +96,10 @@ bool TReservationServiceEditForm::eventFilter(QObject* watched, QEvent* event)
     if (watched == edtService && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
-            // Out of the key handler, so the picker's own loop does not run inside it.
-            QTimer::singleShot(0, this, &TReservationServiceEditForm::btnServiceClick);
+            // Out of the key handler, so the picker's own loop does not run
+            // inside it; the key starts the picker's filter.
+            const QString typed = key->text();
+            QTimer::singleShot(0, this, [this, typed] { PickService(typed); });
             return true;
         }
     }
@@ -106,9 +108,15 @@ bool TReservationServiceEditForm::eventFilter(QObject* watched, QEvent* event)
 
 void TReservationServiceEditForm::btnServiceClick()
 {
+    PickService(QString());
+}
+
+void TReservationServiceEditForm::PickService(const QString& filter)
+{
     TService service;
     TServiceSelectForm picker(this);
     picker.InitDialog(service);
+    picker.SetFilter(filter);
     if (picker.exec() != QDialog::Accepted)
         return;
     m_line->SetServiceID(service.ID());

@@ -188,6 +188,15 @@ void TestReservationEdit::roomPicker_offersFreeRoomsNotOnLines()
 
     QCOMPARE(Shown(*picker.Grid()), offered);
     QCOMPARE(Enabled(picker, "btnOK"), !offered.isEmpty());
+    // Each room shows its type and the rate a line would take.
+    for (int row = 0; row < offered.size(); ++row) {
+        const QAbstractItemModel* shown = picker.Grid()->View()->model();
+        QStringList cells;
+        for (int column = 0; column < shown->columnCount(); ++column)
+            cells << shown->index(row, column).data().toString();
+        QVERIFY2(cells.contains(QStringLiteral("Double")) && cells.contains(QStringLiteral("$50.00")),
+                 qPrintable(cells.join(QLatin1Char('|'))));
+    }
     emit picker.Grid()->RecordDoubleClicked(-1); // a double-click on an empty grid does nothing harmful
     QCOMPARE(chosen.ID().isEmpty(), offered.isEmpty());
 }
@@ -283,6 +292,14 @@ void TestReservationEdit::serviceEditor_totalFollowsRateAndQuantity()
     Click(editor, "btnService");
     QVERIFY(second.Ran());
     QCOMPARE(line.Service(), QStringLiteral("Parking"));
+
+    // A letter typed into Service opens the picker with that letter as its filter.
+    QString filter;
+    TModalDriver typed(QStringLiteral("ServiceSelectForm"),
+                       [&](QDialog& dialog) { filter = Child<QLineEdit>(dialog, "edtFilter")->text(); });
+    QTest::keyClick(Child<QLineEdit>(editor, "edtService"), Qt::Key_B);
+    QTRY_VERIFY(typed.Ran());
+    QCOMPARE(filter, QStringLiteral("b"));
     QCOMPARE(Money(editor, "edtTotal"), 28.0);
     Click(editor, "btnOK");
     QCOMPARE(line.Quantity(), 4);
@@ -344,6 +361,8 @@ void TestReservationEdit::editor_workedMoneyExampleIsSavedInOneGo()
     Click(*editor, "btnServiceAdd");
     QVERIFY(lineEditor.Ran());
     QVERIFY(picker.Ran());
+    // A new service is delivered on the stay's first day unless told otherwise.
+    QCOMPARE(editor->Services().Items(0)->ServiceTime(), tmStr::DateToSqlText(Today().addDays(1)));
 
     Child<QDoubleSpinBox>(*editor, "edtDiscount")->setValue(40);
     Child<QDoubleSpinBox>(*editor, "edtTax")->setValue(19.5);
