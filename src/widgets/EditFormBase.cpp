@@ -115,6 +115,7 @@ QWidget* NewInputRow(const QString& objectName, std::initializer_list<QWidget*> 
 {
     auto* row = new QWidget(parent);
     row->setObjectName(objectName);
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // as high as its input, its label beside it
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     for (QWidget* widget : widgets)
