@@ -596,6 +596,19 @@ void TFrameManager::GetRooms(TRoomList& list, const QString& filter, const QStri
     ReadList(list, statement, values);
 }
 
+QDate TFrameManager::FirstTakenNight(const QString& roomId, const QString& reservationId, const QDate& firstNight,
+                                    const QDate& checkOut)
+{
+    if (!firstNight.isValid() || !checkOut.isValid() || checkOut <= firstNight)
+        return QDate();
+    QSqlQuery query = OpenQuery(
+        QStringLiteral("Select %1 From RoomOccupation Where RoomID = ? And BookTime >= ? And BookTime < ? "
+                       "And ReservationID <> ? Order By BookTime Limit 1")
+            .arg(m_dataModule.Dialect().DateTimeText(QStringLiteral("BookTime"))),
+        {TextValue(roomId), DayStart(firstNight), DayStart(checkOut), TextValue(reservationId)});
+    return query.next() ? tmStr::DatePrefix(query.value(0).toString()) : QDate();
+}
+
 bool TFrameManager::RoomExists(const QString& id, const QString& name)
 {
     return NameInUse<TRoom>(id, name);

@@ -76,6 +76,10 @@ public:
     void GetRooms(TRoomList& list, const QString& filter, const QString& reservationId = QString(),
                   const QDate& firstNight = QDate(), const QDate& checkOut = QDate(),
                   const TReservationRoomGuestList* lines = nullptr);
+    // The first night from firstNight up to the day before checkOut on which
+    // another reservation holds the room; an invalid date when it is free.
+    QDate FirstTakenNight(const QString& roomId, const QString& reservationId, const QDate& firstNight,
+                          const QDate& checkOut);
     bool RoomExists(const QString& id, const QString& name);
     void SaveRoom(TRoom& room);
     bool DeleteRoom(const QString& id);

@@ -24,7 +24,7 @@ QString RoomStatusText(int status)
 }
 
 TRoomDataSource::TRoomDataSource(TRoomList& list, QObject* parent)
-    : TListDataSource(list, ColumnId(ERoomColumn::Description) + 1, parent)
+    : TListDataSource(list, ColumnId(ERoomColumn::Rate) + 1, parent)
 {
 }
 
@@ -38,6 +38,7 @@ QVariant TRoomDataSource::CellValue(int row, int columnId) const
     case ERoomColumn::RoomSize: return room->RoomSize();
     case ERoomColumn::Status: return RoomStatusText(room->Status());
     case ERoomColumn::Description: return room->Description();
+    case ERoomColumn::Rate: return room->Rate();
     default: return QVariant();
     }
 }

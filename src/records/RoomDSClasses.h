@@ -41,7 +41,7 @@ QString RoomStatusText(int status);
 
 // Rooms grid and room picker: colName, colPhone, colRoomType, colRoomSize,
 // colStatus (text), colDescription.
-enum class ERoomColumn { Name, Phone, RoomType, RoomSize, Status, Description };
+enum class ERoomColumn { Name, Phone, RoomType, RoomSize, Status, Description, Rate };
 
 class TRoomDataSource : public TListDataSource<TRoomList>
 {

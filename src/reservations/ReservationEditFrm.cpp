@@ -20,8 +20,10 @@
 #include "widgets/grid/GridColor.h"
 #include "widgets/ListGridOps.h"
 #include "widgets/LookupUtils.h"
+#include "widgets/MoneyEdit.h"
 #include "widgets/ResourceManagerClasses.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDoubleSpinBox>
@@ -73,6 +75,7 @@ int WholeDays(const QDate& from, const QDate& to)
 void SetUpLineGrid(TDataGrid& grid)
 {
     grid.SetSelectionMode(TDataGrid::TSelectionMode::SingleRow);
+    grid.SetColumnAutoWidth(true); // the columns share the grid's width
     grid.SetGroupByBoxVisible(false);
     grid.SetFooterVisible(false);
     grid.SetColors(GridColor::EvenRow(), GridColor::OddRow(), GridColor::Selection(), GridColor::LineGridLine());
@@ -142,7 +145,7 @@ TReservationEditForm::TReservationEditForm(QWidget* parent)
             [this] { edtCheckInDate->setDate(ClockToday()); });
     connect(btnBookTimeToday, &QToolButton::clicked, this,
             [this] { edtBookTime->setDate(ClockToday()); });
-    for (QDoubleSpinBox* money : {edtTotal, edtDiscount, edtTax, edtFinalTotal, edtPaid})
+    for (TMoneyEdit* money : {edtTotal, edtDiscount, edtTax, edtFinalTotal, edtPaid})
         connect(money, &QDoubleSpinBox::valueChanged, this, &TReservationEditForm::MoneyInputChanged);
     connect(btnPayMethod, &QToolButton::clicked, this, &TReservationEditForm::btnPayMethodClick);
     connect(btnRoomGuestAdd, &QPushButton::clicked, this, &TReservationEditForm::btnRoomGuestAddClick);
@@ -157,8 +160,10 @@ TReservationEditForm::TReservationEditForm(QWidget* parent)
     connect(ServiceTable, &TDataGrid::RecordDoubleClicked, this, &TReservationEditForm::btnServiceEditClick);
     connect(ServiceTable, &TDataGrid::SelectionChanged, this, &TReservationEditForm::UpdateLineButtons);
     for (QWidget* input :
-         std::initializer_list<QWidget*>{edtCode, edtDayNum, edtRoomNum, edtTotal, edtFinalTotal, edtBalance})
+         std::initializer_list<QWidget*>{edtCode, edtDayNum, edtRoomNum, edtTotal, edtFinalTotal, edtBalance}) {
         SetReadOnlyLook(input, true);
+        input->setFocusPolicy(Qt::ClickFocus); // Tab goes from input to input, past what is computed
+    }
     LoadCaptions();
 }
 
@@ -191,6 +196,10 @@ void TReservationEditForm::BuildGeneralGroup()
     btnCheckInToday->setObjectName(QStringLiteral("btnCheckInToday"));
     edtCheckOutDate = new TDateEdit;
     edtCheckOutDate->setObjectName(QStringLiteral("edtCheckOutDate"));
+    // The stay changes once a date is typed whole, not at each digit: a
+    // passing date could drop a room whose night is taken only then.
+    edtCheckInDate->setKeyboardTracking(false);
+    edtCheckOutDate->setKeyboardTracking(false);
     edtDayNum = NewCount(QStringLiteral("edtDayNum"));
     edtRoomNum = NewCount(QStringLiteral("edtRoomNum"));
     cbbHasCar = new QComboBox;
@@ -239,6 +248,7 @@ void TReservationEditForm::BuildPaymentGroup()
     edtFinalTotal = NewMoneyInput(QStringLiteral("edtFinalTotal"), this);
     edtPaid = NewMoneyInput(QStringLiteral("edtPaid"), this);
     edtBalance = NewMoneyInput(QStringLiteral("edtBalance"), this);
+    edtBalance->SetNegativeInRed(true); // money owed back to the guest
 
     auto* form = new QFormLayout(grpPayment);
     AddRow(*form, cbbPayMethod, NewInputRow(QStringLiteral("pnlPayMethod"), {cbbPayMethod, btnPayMethod}));
@@ -248,7 +258,7 @@ void TReservationEditForm::BuildPaymentGroup()
     AddRow(*form, cbbExpireMonth, NewInputRow(QStringLiteral("pnlExpire"), {cbbExpireMonth, cbbExpireYear}));
     AddRow(*form, edtReferNo);
     AddRow(*form, edtInvoiceNo);
-    for (QDoubleSpinBox* money : {edtTotal, edtDiscount, edtTax, edtFinalTotal, edtPaid, edtBalance})
+    for (TMoneyEdit* money : {edtTotal, edtDiscount, edtTax, edtFinalTotal, edtPaid, edtBalance})
         AddRow(*form, money);
 }
 
@@ -408,6 +418,7 @@ void TReservationEditForm::InitDialog(TReservation& reservation, const TReservat
     UpdateOK();
     LoadHistoryTabs();
     m_loading = false;
+    m_shownState = InputState();
 }
 
 void TReservationEditForm::LoadHistoryTabs()
@@ -552,11 +563,11 @@ void TReservationEditForm::StartNewReservation(const TReservationRoomGuestList* 
 void TReservationEditForm::FillMoneyInputs()
 {
     const TReservation& r = *m_reservation;
-    edtTotal->setValue(r.Total());
-    edtDiscount->setValue(r.Discount());
-    edtTax->setValue(r.Tax());
-    edtPaid->setValue(r.Paid());
-    edtBalance->setValue(r.Balance());
+    edtTotal->SetAmount(r.Total());
+    edtDiscount->SetAmount(r.Discount());
+    edtTax->SetAmount(r.Tax());
+    edtPaid->SetAmount(r.Paid());
+    edtBalance->SetAmount(r.Balance());
 }
 
 void TReservationEditForm::showEvent(QShowEvent* event)
@@ -573,7 +584,7 @@ void TReservationEditForm::RecalcSubtotal()
     edtDayNum->setValue(r.DayNum());
     edtRoomNum->setValue(r.RoomNum());
     const QSignalBlocker blocker(edtTotal); // one balance run below, also when the shown value stays
-    edtTotal->setValue(r.Total());
+    edtTotal->SetAmount(r.Total());
     if (!m_loading) // set-up runs the balance once at its end
         RecalcBalance();
 }
@@ -581,13 +592,13 @@ void TReservationEditForm::RecalcSubtotal()
 void TReservationEditForm::RecalcBalance()
 {
     TReservation& r = *m_reservation;
-    r.SetDiscount(edtDiscount->value());
-    r.SetTax(edtTax->value());
-    r.SetPaid(edtPaid->value());
+    r.SetDiscount(edtDiscount->Amount());
+    r.SetTax(edtTax->Amount());
+    r.SetPaid(edtPaid->Amount());
     ComputeBalance(r);
     const QSignalBlocker finalBlocker(edtFinalTotal);
-    edtFinalTotal->setValue(r.FinalTotal());
-    edtBalance->setValue(r.Balance());
+    edtFinalTotal->SetAmount(r.FinalTotal());
+    edtBalance->SetAmount(r.Balance());
 }
 
 // Filling the inputs while loading leaves the stored amounts alone.
@@ -630,15 +641,32 @@ void TReservationEditForm::edtCheckOutDatePropertiesChange()
     }
 }
 
-// The chosen rooms were free for the old stay only: they are picked again.
+// Lines whose room another reservation holds on a night of the new stay are
+// dropped, and the user is told which; the others stay with their guests.
 void TReservationEditForm::ApplyStayChange()
 {
+    const QDate checkIn = edtCheckInDate->date();
+    const QDate checkOut = edtCheckOutDate->date();
+    QStringList removed;
     {
         TGridUpdate update(*RoomGuestTable);
-        m_roomGuests.Clear();
+        for (int i = m_roomGuests.Count() - 1; i >= 0; --i) {
+            const TReservationRoomGuest& line = *m_roomGuests.Items(i);
+            if (line.RoomID().isEmpty())
+                continue;
+            const QDate taken = FrameManager->FirstTakenNight(line.RoomID(), m_reservation->ID(), checkIn, checkOut);
+            if (!taken.isValid())
+                continue;
+            removed.prepend(tr("Room %1 is taken on %2 and was removed").arg(line.Room(), tmStr::DateToSqlText(taken)));
+            m_roomGuests.Delete(i);
+        }
     }
+    if (!removed.isEmpty() && SelectedListIndex(*RoomGuestTable, m_roomGuests.Count()) < 0)
+        RoomGuestTable->FocusFirstRow();
     UpdateLineButtons();
     RecalcSubtotal();
+    if (!removed.isEmpty())
+        ShowInfoFor(this, removed.join(QStringLiteral("\r")));
 }
 
 void TReservationEditForm::UpdateOK()
@@ -672,7 +700,7 @@ bool TReservationEditForm::RunRoomGuestEditor(TReservationRoomGuest& line)
 bool TReservationEditForm::RunServiceEditor(TReservationService& line)
 {
     TReservationServiceEditForm editor(this);
-    editor.InitDialog(line);
+    editor.InitDialog(line, edtCheckInDate->date());
     return editor.exec() == QDialog::Accepted;
 }
 
@@ -725,6 +753,52 @@ void TReservationEditForm::btnServiceDeleteClick()
     if (RemoveSelected(*ServiceTable, m_services,
                        [this](int) { return AskYesNo(this, tr("Are you sure you want to delete this service?")); }))
         LinesChanged();
+}
+
+namespace {
+// The values of a line but its identity and stamp, which every line editor's OK renews.
+template <class R> void AddLineState(QStringList& state, const R& line)
+{
+    for (const TField<R>& field : R::Fields()) {
+        const QLatin1String name(field.Name);
+        if (name == QLatin1String("ID") || name == QLatin1String("UpdateTime"))
+            continue;
+        if (auto text = std::get_if<QString R::*>(&field.Member))
+            state << line.*(*text);
+        else if (auto whole = std::get_if<int R::*>(&field.Member))
+            state << QString::number(line.*(*whole));
+        else
+            state << QString::number(line.*(std::get<double R::*>(field.Member)), 'g', 17);
+    }
+}
+} // namespace
+
+QString TReservationEditForm::InputState() const
+{
+    QStringList state;
+    for (const QLineEdit* text : findChildren<QLineEdit*>()) {
+        if (!qobject_cast<QAbstractSpinBox*>(text->parent())) // those are read below
+            state << text->text();
+    }
+    for (const TDateEdit* date : findChildren<TDateEdit*>())
+        state << date->date().toString(Qt::ISODate);
+    for (const QComboBox* choice : findChildren<QComboBox*>())
+        state << choice->currentText();
+    state << memSpecialDetails->toPlainText();
+    for (const TMoneyEdit* money : {edtDiscount, edtTax, edtPaid})
+        state << QString::number(money->Amount(), 'g', 17);
+    for (int i = 0; i < m_roomGuests.Count(); ++i)
+        AddLineState(state, *m_roomGuests.Items(i));
+    for (int i = 0; i < m_services.Count(); ++i)
+        AddLineState(state, *m_services.Items(i));
+    return state.join(QChar(0x1F));
+}
+
+void TReservationEditForm::reject()
+{
+    if (InputState() != m_shownState && !AskYesNo(this, tr("Discard the changes to this reservation?")))
+        return;
+    QDialog::reject();
 }
 
 void TReservationEditForm::CopyInputsToReservation()
@@ -800,4 +874,5 @@ void TReservationEditForm::ReloadStoredReservation()
     UpdateOK();
     LoadHistoryTabs();
     m_loading = false;
+    m_shownState = InputState();
 }

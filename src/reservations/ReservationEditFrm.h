@@ -22,12 +22,13 @@ class TChangeHistoryPane;
 class TDataGrid;
 class TDateEdit;
 class TGuestHistoryPane;
+class TMoneyEdit;
 class TReservation;
 
 // Enters or changes one reservation: the guest and payment block, its rooms
 // with their guests and its services. Nights, counts and money amounts follow
-// every change; any real change of the stay drops the chosen rooms, which are
-// picked again for the new dates. OK writes the reservation, its lines and
+// every change; a change of the stay drops only the lines whose room is
+// taken on one of the new nights. OK writes the reservation, its lines and
 // its room nights in one transaction; a refused save keeps every input.
 class TReservationEditForm : public QDialog
 {
@@ -44,6 +45,10 @@ public:
     const TReservationServiceList& Services() const { return m_services; }
 
     static const QString ColumnWidthSection; // "ReservationEdit"
+
+    // Cancel, Escape and closing the window: when anything was changed, only
+    // after the user agreed to discard it.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -66,7 +71,7 @@ private:
     void RecalcSubtotal();
     void RecalcBalance();
     void MoneyInputChanged();
-    void ApplyStayChange(); // nights, and the lines dropped when the stay really changed
+    void ApplyStayChange(); // nights, and the lines whose room is taken on the new stay
     void edtCheckInDatePropertiesChange();
     void edtCheckOutDatePropertiesChange();
     void UpdateOK();
@@ -87,6 +92,9 @@ private:
     // stands in the inputs; their counts in the tab captions.
     void LoadHistoryTabs();
     void LoadGuestHistory();
+    // Everything the user can change, as one text: compared with the one
+    // taken when the dialog was set up, it tells whether anything changed.
+    QString InputState() const;
     void btnOKClick();
 
     TReservation* m_reservation = nullptr;
@@ -96,6 +104,7 @@ private:
     TReservationServiceDataSource m_serviceSource;
     TLookupList m_payMethods;
     bool m_loading = false;
+    QString m_shownState; // InputState as set up or reloaded
 
     // General Information
     QGroupBox* grpGeneral;
@@ -121,12 +130,12 @@ private:
     QComboBox* cbbExpireYear;
     QLineEdit* edtReferNo;
     QLineEdit* edtInvoiceNo;
-    QDoubleSpinBox* edtTotal;
-    QDoubleSpinBox* edtDiscount;
-    QDoubleSpinBox* edtTax;
-    QDoubleSpinBox* edtFinalTotal;
-    QDoubleSpinBox* edtPaid;
-    QDoubleSpinBox* edtBalance;
+    TMoneyEdit* edtTotal;
+    TMoneyEdit* edtDiscount;
+    TMoneyEdit* edtTax;
+    TMoneyEdit* edtFinalTotal;
+    TMoneyEdit* edtPaid;
+    TMoneyEdit* edtBalance;
     // Customer Information
     QGroupBox* grpCustomer;
     QLineEdit* edtGuestTitle;

@@ -8,6 +8,7 @@
 #include "widgets/AppConstants.h"
 #include "widgets/DateEdit.h"
 #include "widgets/FormUtils.h"
+#include "widgets/MoneyEdit.h"
 
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
@@ -61,19 +62,19 @@ void TReservationServiceEditForm::LoadCaptions()
     btnService->setText(QStringLiteral("..."));
 }
 
-void TReservationServiceEditForm::InitDialog(TReservationService& line)
+void TReservationServiceEditForm::InitDialog(TReservationService& line, const QDate& firstDay)
 {
     m_line = &line;
     if (!line.ID().isEmpty()) {
         setWindowTitle(tr("Edit Service"));
         edtService->setText(line.Service());
-        edtRate->setValue(line.Rate());
+        edtRate->SetAmount(line.Rate());
         edtQuantity->setValue(line.Quantity());
-        edtTotal->setValue(line.Total()); // the stored total is what is shown
+        edtTotal->SetAmount(line.Total()); // the stored total is what is shown
         edtServiceTime->setDate(tmStr::SqlTextToDateTime(line.ServiceTime()).date());
     } else {
         setWindowTitle(tr("Add Service"));
-        edtServiceTime->setDate(ClockToday());
+        edtServiceTime->setDate(firstDay.isValid() ? firstDay : ClockToday());
         RecalcTotal();
     }
     UpdateOK();
@@ -86,7 +87,7 @@ bool TReservationServiceEditForm::CanSave() const
 
 void TReservationServiceEditForm::RecalcTotal()
 {
-    edtTotal->setValue(edtRate->value() * edtQuantity->value());
+    edtTotal->SetAmount(edtRate->Amount() * edtQuantity->value());
 }
 
 // A character typed into the read-only Service opens the picker.
@@ -95,8 +96,10 @@ bool TReservationServiceEditForm::eventFilter(QObject* watched, QEvent* event)
     if (watched == edtService && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
-            // Out of the key handler, so the picker's own loop does not run inside it.
-            QTimer::singleShot(0, this, &TReservationServiceEditForm::btnServiceClick);
+            // Out of the key handler, so the picker's own loop does not run
+            // inside it; the key starts the picker's filter.
+            const QString typed = key->text();
+            QTimer::singleShot(0, this, [this, typed] { PickService(typed); });
             return true;
         }
     }
@@ -105,23 +108,29 @@ bool TReservationServiceEditForm::eventFilter(QObject* watched, QEvent* event)
 
 void TReservationServiceEditForm::btnServiceClick()
 {
+    PickService(QString());
+}
+
+void TReservationServiceEditForm::PickService(const QString& filter)
+{
     TService service;
     TServiceSelectForm picker(this);
     picker.InitDialog(service);
+    picker.SetFilter(filter);
     if (picker.exec() != QDialog::Accepted)
         return;
     m_line->SetServiceID(service.ID());
     m_line->SetService(service.Name());
     m_line->SetRate(service.Rate());
     edtService->setText(service.Name());
-    edtRate->setValue(service.Rate());
+    edtRate->SetAmount(service.Rate());
     RecalcTotal(); // also when the rate is the same as before
 }
 
 void TReservationServiceEditForm::btnOKClick()
 {
     m_line->SetQuantity(edtQuantity->value());
-    m_line->SetTotal(edtTotal->value());
+    m_line->SetTotal(edtTotal->Amount());
     m_line->SetServiceTime(edtServiceTime->date().toString(QLatin1String(kShortDateFormat)));
     m_line->SetID(NewGuidText());
     accept();

@@ -2,6 +2,8 @@
 
 #include "widgets/EditFormBase.h"
 
+#include <QDate>
+
 class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
@@ -19,7 +21,8 @@ class TReservationServiceEditForm : public TEditFormBase
 public:
     explicit TReservationServiceEditForm(QWidget* parent = nullptr);
 
-    void InitDialog(TReservationService& line);
+    // A new line's Time starts at firstDay (the stay's first day), or today without one.
+    void InitDialog(TReservationService& line, const QDate& firstDay = QDate());
 
 protected:
     void LoadCaptions() override;
@@ -29,15 +32,16 @@ protected:
 
 private:
     void btnServiceClick();
+    void PickService(const QString& filter);
     void RecalcTotal();
 
     TReservationService* m_line = nullptr;
 
     QLineEdit* edtService;
     QToolButton* btnService;
-    QDoubleSpinBox* edtRate;
+    TMoneyEdit* edtRate;
     QSpinBox* edtQuantity;
-    QDoubleSpinBox* edtTotal;
+    TMoneyEdit* edtTotal;
     TDateEdit* edtServiceTime;
     QLabel* lblService;
     QLabel* lblRate;

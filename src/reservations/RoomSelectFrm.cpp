@@ -3,6 +3,7 @@
 #include "data/FrameManager.h"
 #include "widgets/AppGlobals.h"
 #include "widgets/grid/DataGrid.h"
+#include "widgets/ResourceManagerClasses.h"
 
 TRoomSelectForm::TRoomSelectForm(QWidget* parent)
     : TSelectFormBase(QStringLiteral("RoomSelectForm"), parent), m_source(m_rooms)
@@ -10,6 +11,9 @@ TRoomSelectForm::TRoomSelectForm(QWidget* parent)
     GridTable->AddColumn(QStringLiteral("colName"), ColumnId(ERoomColumn::Name), QString());
     GridTable->AddColumn(QStringLiteral("colPhone"), ColumnId(ERoomColumn::Phone), QString());
     GridTable->AddColumn(QStringLiteral("colRoomType"), ColumnId(ERoomColumn::RoomType), QString());
+    // The rate the line will take, beside the type, to choose by.
+    GridTable->AddColumn(QStringLiteral("colRate"), ColumnId(ERoomColumn::Rate), QString(), TColumnKind::Money,
+                         ResourceManager ? ResourceManager->GetCurrencyDisplayFormat() : QString());
     GridTable->AddColumn(QStringLiteral("colRoomSize"), ColumnId(ERoomColumn::RoomSize), QString());
     GridTable->AddColumn(QStringLiteral("colStatus"), ColumnId(ERoomColumn::Status), QString());
     GridTable->AddColumn(QStringLiteral("colDescription"), ColumnId(ERoomColumn::Description), QString());
@@ -30,6 +34,7 @@ void TRoomSelectForm::LoadCaptions()
     GridTable->Column(QStringLiteral("colName"))->SetCaption(tr("Name"));
     GridTable->Column(QStringLiteral("colPhone"))->SetCaption(tr("Phone"));
     GridTable->Column(QStringLiteral("colRoomType"))->SetCaption(tr("Room Type"));
+    GridTable->Column(QStringLiteral("colRate"))->SetCaption(tr("Rate"));
     GridTable->Column(QStringLiteral("colRoomSize"))->SetCaption(tr("Room Size"));
     GridTable->Column(QStringLiteral("colStatus"))->SetCaption(tr("Status"));
     GridTable->Column(QStringLiteral("colDescription"))->SetCaption(tr("Description"));

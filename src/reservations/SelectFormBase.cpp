@@ -86,6 +86,12 @@ void TSelectFormBase::RefreshList()
     UpdateOK();
 }
 
+void TSelectFormBase::SetFilter(const QString& filter)
+{
+    edtFilter->setText(filter);
+    edtFilter->setCursorPosition(static_cast<int>(filter.size()));
+}
+
 void TSelectFormBase::edtFilterPropertiesChange()
 {
     InputTimer->stop();

@@ -24,6 +24,8 @@ public:
 
     // Reloads the list for the filter text; run by the timer and F5 only.
     void RefreshList();
+    // Starts with this filter (the key that opened the picker), the cursor after it.
+    void SetFilter(const QString& filter);
 
 protected:
     TSelectFormBase(const QString& objectName, QWidget* parent);

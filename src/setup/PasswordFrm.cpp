@@ -36,7 +36,7 @@ void TPasswordForm::LoadCaptions()
     setWindowTitle(tr("Change Password"));
     lblOldPassword->setText(tr("O&ld Password"));
     lblNewPassword->setText(tr("&New Password"));
-    lblConfirm->setText(tr("&Confirm"));
+    lblConfirm->setText(tr("Con&firm"));
 }
 
 void TPasswordForm::btnOKClick()

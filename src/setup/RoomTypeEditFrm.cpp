@@ -3,6 +3,7 @@
 #include "data/FrameManager.h"
 #include "widgets/AppGlobals.h"
 #include "widgets/DialogUtils.h"
+#include "widgets/MoneyEdit.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -36,14 +37,14 @@ void TRoomTypeEditForm::InitDialog(TRoomType& roomType)
     } else {
         setWindowTitle(tr("Edit Room Type"));
         edtName->setText(roomType.Name());
-        edtRate->setValue(roomType.Rate());
+        edtRate->SetAmount(roomType.Rate());
     }
     UpdateOK();
 }
 
 bool TRoomTypeEditForm::CanSave() const
 {
-    return !edtName->text().isEmpty() && edtRate->value() > 0;
+    return !edtName->text().isEmpty() && edtRate->Amount() > 0;
 }
 
 void TRoomTypeEditForm::btnOKClick()
@@ -54,7 +55,7 @@ void TRoomTypeEditForm::btnOKClick()
         return;
     }
     m_roomType->SetName(name);
-    m_roomType->SetRate(edtRate->value());
+    m_roomType->SetRate(edtRate->Amount());
     FrameManager->SaveRoomType(*m_roomType);
     accept();
 }

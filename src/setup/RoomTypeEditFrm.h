@@ -27,7 +27,7 @@ protected:
 private:
     TRoomType* m_roomType = nullptr;
     QLineEdit* edtName;
-    QDoubleSpinBox* edtRate;
+    TMoneyEdit* edtRate;
     QLabel* lblName;
     QLabel* lblRate;
 };

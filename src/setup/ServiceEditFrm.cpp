@@ -4,6 +4,7 @@
 #include "widgets/AppGlobals.h"
 #include "widgets/DialogUtils.h"
 #include "widgets/LookupUtils.h"
+#include "widgets/MoneyEdit.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -51,7 +52,7 @@ void TServiceEditForm::InitDialog(TService& service)
         setWindowTitle(tr("Edit Service"));
         edtName->setText(service.Name());
         cbbServiceType->setCurrentIndex(cbbServiceType->findText(service.ServiceType(), Qt::MatchExactly));
-        edtRate->setValue(service.Rate());
+        edtRate->SetAmount(service.Rate());
     }
     UpdateOK();
 }
@@ -68,7 +69,7 @@ void TServiceEditForm::FillTypeChoice()
 
 bool TServiceEditForm::CanSave() const
 {
-    return !edtName->text().isEmpty() && edtRate->value() >= 0;
+    return !edtName->text().isEmpty() && edtRate->Amount() >= 0;
 }
 
 void TServiceEditForm::btnOKClick()
@@ -79,7 +80,7 @@ void TServiceEditForm::btnOKClick()
     }
     m_service->SetName(edtName->text());
     m_service->SetServiceType(cbbServiceType->currentText());
-    m_service->SetRate(edtRate->value());
+    m_service->SetRate(edtRate->Amount());
     FrameManager->SaveService(*m_service);
     accept();
 }

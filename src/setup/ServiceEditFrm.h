@@ -37,7 +37,7 @@ private:
     QLineEdit* edtName;
     QComboBox* cbbServiceType;
     QToolButton* btnServiceType;
-    QDoubleSpinBox* edtRate;
+    TMoneyEdit* edtRate;
     QLabel* lblName;
     QLabel* lblServiceType;
     QLabel* lblRate;

@@ -3,6 +3,7 @@
 #include "data/FrameManager.h"
 #include "shell/Application.h"
 #include "widgets/BalloonHint.h"
+#include "widgets/DialogUtils.h"
 #include "widgets/FormUtils.h"
 
 #include <QComboBox>
@@ -174,6 +175,8 @@ void TLoginForm::btnOKClick()
     ++m_failedAttempts;
     if (m_failedAttempts >= MaxFailedAttempts) {
         m_hint->hide();
+        // The program ends with the dialog: say why first.
+        ShowInfoFor(this, tr("Too many failed attempts; the program will close"));
         reject();
         return;
     }

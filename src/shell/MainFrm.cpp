@@ -84,7 +84,8 @@ const TCommand kBackupDatabase{
 const TCommand kRestoreDatabase{"RestoreDatabaseAction", "Restore Database",
                                 "Restore Database",      "You can restore your database backup file.",
                                 "document-revert",       QStyle::SP_DialogOpenButton};
-const TCommand kAbout{"AboutAction", "&About", "About", "", "help-about", QStyle::SP_MessageBoxInformation};
+// Alt+A belongs to the sections' Add: About takes U.
+const TCommand kAbout{"AboutAction", "Abo&ut", "About", "", "help-about", QStyle::SP_MessageBoxInformation};
 
 // The ribbon's "Home" tab, group by group.
 const ESection kReservationManagement[] = {ESection::RoomSearch, ESection::Reservations, ESection::FrontDesk};
@@ -144,11 +145,25 @@ QString ButtonCaption(const QString& caption)
     return twoLines;
 }
 
+// The caption without its access key ("&&" stays one shown ampersand): a
+// command with a key has it as its shortcut, which a button's own access
+// key would make ambiguous.
+QString WithoutAccessKey(QString caption)
+{
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && (i + 1 >= caption.size() || caption.at(i + 1) != QLatin1Char('&')))
+            caption.remove(i, 1);
+        else if (caption.at(i) == QLatin1Char('&'))
+            ++i; // "&&"
+    }
+    return caption;
+}
+
 void ApplyCaption(QAction* action, const TCommand& command)
 {
     const QString caption = QString::fromUtf8(command.Caption);
     action->setText(caption);
-    action->setIconText(ButtonCaption(caption));
+    action->setIconText(ButtonCaption(WithoutAccessKey(caption)));
     action->setToolTip(ScreenTip(command));
 }
 
@@ -229,7 +244,7 @@ void TMainForm::CreateActions()
     BackupDatabaseAction = NewAction(this, kBackupDatabase);
     RestoreDatabaseAction = NewAction(this, kRestoreDatabase);
     AboutAction = NewAction(this, kAbout);
-    AboutAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
+    AboutAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_U));
     connect(ChangePasswordAction, &QAction::triggered, this, &TMainForm::ChangePasswordActionExecute);
     connect(SettingsAction, &QAction::triggered, this, &TMainForm::SettingsActionExecute);
     connect(AboutAction, &QAction::triggered, this, &TMainForm::AboutActionExecute);

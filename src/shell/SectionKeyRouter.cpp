@@ -29,6 +29,8 @@ bool TSectionKeyRouter::IsSectionKey(const QKeyEvent& key)
     case Qt::Key_Delete:
     case Qt::Key_Up:
     case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
         return true;
     default:
         return false;
@@ -63,6 +65,10 @@ void TSectionKeyRouter::Dispatch(TSectionBaseForm& section, int key)
     case Qt::Key_Down:
         section.SelectNext();
         break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        section.OpenRecord();
+        break;
     default:
         break;
     }
@@ -77,7 +83,7 @@ bool TSectionKeyRouter::eventFilter(QObject* watched, QEvent* event)
     if (!IsSectionKey(*key) || !IsForWindow(watched))
         return false;
     TSectionBaseForm* section = m_sectionOnShow();
-    if (!section)
+    if (!section || !section->TakesKeyFrom(key->key(), static_cast<QWidget*>(watched)))
         return false;
     if (type == QEvent::ShortcutOverride) {
         // Claim the key so no shortcut takes it; the key press follows.

@@ -7,9 +7,10 @@ class QKeyEvent;
 class QWidget;
 class TSectionBaseForm;
 
-// Sends F5, Insert, Delete, Up and Down to the section on show before the
-// focused control sees them, wherever the focus lies in the window, as long
-// as the window is active and no dialog or popup is open over it.
+// Sends F5, Insert, Delete, Enter, Up and Down to the section on show before
+// the focused control sees them, as long as the window is active, no dialog
+// or popup is open over it and the section takes the key from the focused
+// control (TakesKeyFrom: a key typed into an input is the input's).
 class TSectionKeyRouter : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "widgets/AppGlobals.h"
 #include "widgets/FormUtils.h"
+#include "widgets/MoneyEdit.h"
 #include "widgets/ResourceManagerClasses.h"
 
 #include <QDoubleSpinBox>
@@ -114,6 +115,7 @@ QWidget* NewInputRow(const QString& objectName, std::initializer_list<QWidget*> 
 {
     auto* row = new QWidget(parent);
     row->setObjectName(objectName);
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // as high as its input, its label beside it
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     for (QWidget* widget : widgets)
@@ -121,9 +123,9 @@ QWidget* NewInputRow(const QString& objectName, std::initializer_list<QWidget*> 
     return row;
 }
 
-QDoubleSpinBox* NewMoneyInput(const QString& objectName, QWidget* parent)
+TMoneyEdit* NewMoneyInput(const QString& objectName, QWidget* parent)
 {
-    auto* input = new QDoubleSpinBox(parent);
+    auto* input = new TMoneyEdit(parent);
     input->setObjectName(objectName);
     input->setDecimals(2);
     input->setRange(-kMoneyLimit, kMoneyLimit);

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 class QDoubleSpinBox;
+class TMoneyEdit;
 class QFormLayout;
 class QLabel;
 class QPushButton;
@@ -62,4 +63,4 @@ QWidget* NewInputRow(const QString& objectName, std::initializer_list<QWidget*> 
 // A money input shown with the currency symbol of the settings, as the money
 // display format has it ("$1,234.50", "$-5.00"). Negative values are allowed
 // so that the editors' own rules decide.
-QDoubleSpinBox* NewMoneyInput(const QString& objectName, QWidget* parent);
+TMoneyEdit* NewMoneyInput(const QString& objectName, QWidget* parent);

@@ -6,11 +6,15 @@
 #include "widgets/grid/DataGrid.h"
 #include "widgets/GridUtils.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextEdit>
 #include <QToolButton>
 
 TSectionBaseForm::TSectionBaseForm(QWidget* parent) : QWidget(parent)
@@ -44,6 +48,29 @@ void TSectionBaseForm::DeleteRecord()
 {
     if (m_deleteCommand)
         m_deleteCommand->trigger();
+}
+
+void TSectionBaseForm::OpenRecord()
+{
+    if (EditAction)
+        EditAction->trigger();
+}
+
+bool TSectionBaseForm::TakesKeyFrom(int key, const QWidget* focus) const
+{
+    switch (key) {
+    case Qt::Key_Insert:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return m_rowGrid && focus && (focus == m_rowGrid || m_rowGrid->isAncestorOf(focus));
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return !qobject_cast<const QAbstractSpinBox*>(focus) && !qobject_cast<const QComboBox*>(focus) &&
+               !qobject_cast<const QPlainTextEdit*>(focus) && !qobject_cast<const QTextEdit*>(focus);
+    default:
+        return true;
+    }
 }
 
 bool TSectionBaseForm::UserHasFullRights()

@@ -40,6 +40,12 @@ public:
     virtual void SelectNext();       // Down: the next row, unless on the last
     virtual void AddRecord();        // Insert: the section's Add command, when enabled
     virtual void DeleteRecord();     // Delete: the section's Delete command, when enabled
+    virtual void OpenRecord();       // Enter: the section's Edit command, when enabled
+    // Whether a section key pressed with the focus on `focus` is the
+    // section's. A key typed into an input belongs to the input: Insert,
+    // Delete and Enter are the section's only on its row grid, Up and Down
+    // not in inputs that step or choose with them; F5 always.
+    virtual bool TakesKeyFrom(int key, const QWidget* focus) const;
     // Another desk saved or deleted a reservation: a section showing
     // reservations reads them again, keeping the reader's row and scroll place.
     virtual void RefreshAfterChangesElsewhere() {}

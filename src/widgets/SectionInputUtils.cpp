@@ -1,5 +1,8 @@
 #include "widgets/SectionInputUtils.h"
 
+#include "widgets/DateEdit.h"
+
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QKeyEvent>
 #include <QWidget>
@@ -16,6 +19,12 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                // The input's own rule first (half-typed date: today), so
+                // that the command reads what the input shows.
+                if (auto* date = qobject_cast<TDateEdit*>(watched))
+                    date->FixInvalidText();
+                if (auto* spin = qobject_cast<QAbstractSpinBox*>(watched))
+                    spin->interpretText();
                 m_command->trigger();
                 return true;
             }

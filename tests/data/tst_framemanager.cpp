@@ -1195,6 +1195,13 @@ void TFrameManagerTest::freeRoomsForAStay()
     m.GetRooms(rooms, QString(), own.ID(), d, d.addDays(2), &lines);
     QCOMPARE(NamesOf(rooms), (QStringList{"R2", "R4"}));
 
+    // The night a room is taken on, for the editor's change of dates.
+    QCOMPARE(m.FirstTakenNight(r1.ID(), QString(), d, d.addDays(2)), d.addDays(1));
+    QCOMPARE(m.FirstTakenNight(r2.ID(), QString(), d, d.addDays(2)), QDate());
+    QCOMPARE(m.FirstTakenNight(r3.ID(), QString(), d, d.addDays(2)), QDate());
+    QCOMPARE(m.FirstTakenNight(r4.ID(), QString(), d.addDays(-1), d.addDays(2)), d);
+    QCOMPARE(m.FirstTakenNight(r4.ID(), own.ID(), d, d.addDays(2)), QDate());
+
     // A stay that began in the past lists every room, taken or not.
     m.GetRooms(rooms, QString(), QString(), ClockToday().addDays(-1), d.addDays(3));
     QCOMPARE(rooms.Count(), 4);

@@ -911,7 +911,8 @@ void TstRecords::cellValues_data()
     add("rooms 4 status 1", "rooms", 1, 4, QStringLiteral("Unavailable"));
     add("rooms 4 status 2", "rooms", 2, 4, QStringLiteral("Unavailable"));
     add("rooms 5 description", "rooms", 0, 5, QStringLiteral("Sea view"));
-    add("rooms 6 none", "rooms", 0, 6, none);
+    add("rooms 6 rate", "rooms", 0, 6, 85.5);
+    add("rooms 7 none", "rooms", 0, 7, none);
 
     add("services 0 name", "services", 0, 0, QStringLiteral("Breakfast"));
     add("services 1 type", "services", 0, 1, QStringLiteral("Food"));

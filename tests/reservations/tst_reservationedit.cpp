@@ -22,6 +22,7 @@
 #include "widgets/ConfigManagerClasses.h"
 #include "widgets/DateEdit.h"
 #include "widgets/grid/DataGrid.h"
+#include "widgets/MoneyEdit.h"
 #include "widgets/ResourceManagerClasses.h"
 
 #include <QAbstractItemModelTester>
@@ -38,7 +39,7 @@ namespace {
 
 double Money(const QObject& form, const char* name)
 {
-    return Child<QDoubleSpinBox>(form, name)->value();
+    return Child<TMoneyEdit>(form, name)->Amount();
 }
 int Whole(const QObject& form, const char* name)
 {
@@ -143,6 +144,8 @@ private slots:
     void editor_dateRules();
     void editor_statusDecidesRoomNights_data();
     void editor_statusDecidesRoomNights();
+    void editor_discardQuestion_data();
+    void editor_discardQuestion();
     void editor_lineButtonsFollowSelection();
     void editor_roomTakenMeanwhileIsRefusedAndKeepsDialog();
     void editor_changeAtAnotherDeskIsNeverOverwritten_data();
@@ -185,6 +188,15 @@ void TestReservationEdit::roomPicker_offersFreeRoomsNotOnLines()
 
     QCOMPARE(Shown(*picker.Grid()), offered);
     QCOMPARE(Enabled(picker, "btnOK"), !offered.isEmpty());
+    // Each room shows its type and the rate a line would take.
+    for (int row = 0; row < offered.size(); ++row) {
+        const QAbstractItemModel* shown = picker.Grid()->View()->model();
+        QStringList cells;
+        for (int column = 0; column < shown->columnCount(); ++column)
+            cells << shown->index(row, column).data().toString();
+        QVERIFY2(cells.contains(QStringLiteral("Double")) && cells.contains(QStringLiteral("$50.00")),
+                 qPrintable(cells.join(QLatin1Char('|'))));
+    }
     emit picker.Grid()->RecordDoubleClicked(-1); // a double-click on an empty grid does nothing harmful
     QCOMPARE(chosen.ID().isEmpty(), offered.isEmpty());
 }
@@ -280,6 +292,14 @@ void TestReservationEdit::serviceEditor_totalFollowsRateAndQuantity()
     Click(editor, "btnService");
     QVERIFY(second.Ran());
     QCOMPARE(line.Service(), QStringLiteral("Parking"));
+
+    // A letter typed into Service opens the picker with that letter as its filter.
+    QString filter;
+    TModalDriver typed(QStringLiteral("ServiceSelectForm"),
+                       [&](QDialog& dialog) { filter = Child<QLineEdit>(dialog, "edtFilter")->text(); });
+    QTest::keyClick(Child<QLineEdit>(editor, "edtService"), Qt::Key_B);
+    QTRY_VERIFY(typed.Ran());
+    QCOMPARE(filter, QStringLiteral("b"));
     QCOMPARE(Money(editor, "edtTotal"), 28.0);
     Click(editor, "btnOK");
     QCOMPARE(line.Quantity(), 4);
@@ -341,6 +361,8 @@ void TestReservationEdit::editor_workedMoneyExampleIsSavedInOneGo()
     Click(*editor, "btnServiceAdd");
     QVERIFY(lineEditor.Ran());
     QVERIFY(picker.Ran());
+    // A new service is delivered on the stay's first day unless told otherwise.
+    QCOMPARE(editor->Services().Items(0)->ServiceTime(), tmStr::DateToSqlText(Today().addDays(1)));
 
     Child<QDoubleSpinBox>(*editor, "edtDiscount")->setValue(40);
     Child<QDoubleSpinBox>(*editor, "edtTax")->setValue(19.5);
@@ -369,7 +391,7 @@ void TestReservationEdit::editor_storedAmountsShownUnchanged()
 {
     TSession session;
     TReservation stored = session.Book({"101"}, Today().addDays(1), Today().addDays(3));
-    stored.SetDiscount(10);
+    stored.SetDiscount(10.125); // more decimals than shown: never rounded unless typed over
     stored.SetTax(5);
     stored.SetPaid(50);
     FrameManager->SaveReservation(stored);
@@ -378,14 +400,40 @@ void TestReservationEdit::editor_storedAmountsShownUnchanged()
     copy.CopyFrom(stored);
     auto editor = session.OpenEditor(copy);
     QCOMPARE(editor->windowTitle(), QStringLiteral("Edit Reservation"));
-    QCOMPARE(Money(*editor, "edtDiscount"), 10.0);
+    QCOMPARE(Money(*editor, "edtDiscount"), 10.125);
     QCOMPARE(Money(*editor, "edtTax"), 5.0);
     QCOMPARE(Money(*editor, "edtPaid"), 50.0);
     QCOMPARE(Money(*editor, "edtTotal"), 100.0); // one room at 50 for 2 nights
-    QCOMPARE(Money(*editor, "edtFinalTotal"), 95.0);
-    QCOMPARE(Money(*editor, "edtBalance"), 45.0);
-    QCOMPARE(copy.Discount(), 10.0);
+    QCOMPARE(Money(*editor, "edtFinalTotal"), 94.875);
+    QCOMPARE(Money(*editor, "edtBalance"), 44.875);
+    QCOMPARE(copy.Discount(), 10.125);
     QCOMPARE(Child<TDataGrid>(*editor, "RoomGuestTable")->RecordCount(), 1);
+    auto* balance = Child<TMoneyEdit>(*editor, "edtBalance");
+    const QColor normal = balance->palette().color(QPalette::Text);
+    QVERIFY(normal != QColor(Qt::red));
+
+    // "100,5" is a hundred and a half in any locale, not 1005; the balance
+    // that goes negative shows in red.
+    auto* paid = Child<TMoneyEdit>(*editor, "edtPaid");
+    paid->setFocus();
+    paid->selectAll();
+    QTest::keyClicks(paid, QStringLiteral("100,5"));
+    paid->interpretText();
+    QCOMPARE(Money(*editor, "edtPaid"), 100.5);
+    QCOMPARE(Money(*editor, "edtBalance"), -5.625);
+    QCOMPARE(balance->palette().color(QPalette::Text), QColor(Qt::red));
+
+    Click(*editor, "btnOK");
+    QCOMPARE(editor->result(), int(QDialog::Accepted));
+    const auto storedValue = [&](const char* column) {
+        return session.Db
+            .Scalar(QStringLiteral("Select %1 From Reservation Where ID = ?").arg(QLatin1String(column)),
+                    {stored.ID()})
+            .toDouble();
+    };
+    QCOMPARE(storedValue("Discount"), 10.125);
+    QCOMPARE(storedValue("Paid"), 100.5);
+    QCOMPARE(storedValue("Balance"), -5.625);
 }
 
 void TestReservationEdit::editor_singleCellGivesZeroNights()
@@ -409,16 +457,23 @@ void TestReservationEdit::editor_dateRules_data()
     QTest::addColumn<int>("moveTo");
     QTest::addColumn<int>("checkIn");
     QTest::addColumn<int>("checkOut");
-    QTest::addColumn<int>("rooms");
+    QTest::addColumn<QStringList>("rooms");
 
-    // The stay starts as today to today + 2 with one room (days from today).
-    QTest::newRow("check-in yesterday is set back to today, rooms kept")
-        << "edtCheckInDate" << -1 << 0 << 2 << 1;
-    QTest::newRow("check-in tomorrow drops rooms") << "edtCheckInDate" << 1 << 1 << 2 << 0;
-    QTest::newRow("check-in onto check-out pushes check-out") << "edtCheckInDate" << 2 << 2 << 3 << 0;
-    QTest::newRow("check-in past check-out pushes check-out") << "edtCheckInDate" << 5 << 5 << 6 << 0;
-    QTest::newRow("check-out onto check-in is pushed a day on") << "edtCheckOutDate" << 0 << 0 << 1 << 0;
-    QTest::newRow("check-out later drops rooms") << "edtCheckOutDate" << 4 << 0 << 4 << 0;
+    // The stored stay is today to today + 2 in rooms 101 and 102 (days from
+    // today); another reservation holds 102 on the night of today + 3.
+    const QStringList both{"101", "102"};
+    QTest::newRow("check-in yesterday is set back to today")
+        << "edtCheckInDate" << -1 << 0 << 2 << both;
+    QTest::newRow("check-in tomorrow, inside the own nights") << "edtCheckInDate" << 1 << 1 << 2 << both;
+    QTest::newRow("check-in onto check-out pushes check-out, still free")
+        << "edtCheckInDate" << 2 << 2 << 3 << both;
+    QTest::newRow("check-in onto the taken night drops its room")
+        << "edtCheckInDate" << 3 << 3 << 4 << QStringList{"101"};
+    QTest::newRow("check-in past the taken night keeps both") << "edtCheckInDate" << 5 << 5 << 6 << both;
+    QTest::newRow("check-out onto check-in is pushed a day on") << "edtCheckOutDate" << 0 << 0 << 1 << both;
+    QTest::newRow("check-out up to the taken night keeps both") << "edtCheckOutDate" << 3 << 0 << 3 << both;
+    QTest::newRow("check-out past the taken night drops its room")
+        << "edtCheckOutDate" << 4 << 0 << 4 << QStringList{"101"};
 }
 
 void TestReservationEdit::editor_dateRules()
@@ -427,27 +482,52 @@ void TestReservationEdit::editor_dateRules()
     QFETCH(int, moveTo);
     QFETCH(int, checkIn);
     QFETCH(int, checkOut);
-    QFETCH(int, rooms);
+    QFETCH(QStringList, rooms);
     TSession session;
-    TReservation reservation;
-    reservation.SetCheckInDate(tmStr::DateToSqlText(Today()));
-    reservation.SetCheckOutDate(tmStr::DateToSqlText(Today().addDays(2)));
+    TReservation stored = session.Book({"101", "102"}, Today(), Today().addDays(2));
+    session.Book({"102"}, Today().addDays(3), Today().addDays(4));
+    TReservationServiceList services; // one child in 101, so that the sum shows which line went
     TReservationRoomGuestList lines;
-    lines.Add(session.Line("101", 50));
-    lines.Items(0)->SetChildNum(1);
-    auto editor = session.OpenEditor(reservation, &lines);
-    QCOMPARE(reservation.RoomTotal(), 100.0);
+    FrameManager->GetReservationRoomGuests(lines, stored.ID());
+    for (int i = 0; i < lines.Count(); ++i)
+        lines.Items(i)->SetChildNum(lines.Items(i)->Room() == QStringLiteral("101") ? 1 : 0);
+    FrameManager->SaveReservationWithLines(stored, lines, services);
+    TReservation copy;
+    copy.CopyFrom(stored);
+    auto editor = session.OpenEditor(copy);
+    QCOMPARE(copy.RoomTotal(), 200.0);
 
+    TMessageRecorder messages;
     Child<TDateEdit>(*editor, qPrintable(input))->setDate(Today().addDays(moveTo));
 
     QCOMPARE(DateIn(*editor, "edtCheckInDate"), Today().addDays(checkIn));
     QCOMPARE(DateIn(*editor, "edtCheckOutDate"), Today().addDays(checkOut));
     QCOMPARE(Whole(*editor, "edtDayNum"), checkOut - checkIn);
-    QCOMPARE(Whole(*editor, "edtRoomNum"), rooms);
-    QCOMPARE(Child<TDataGrid>(*editor, "RoomGuestTable")->RecordCount(), rooms);
-    QCOMPARE(reservation.AdultNum(), rooms);
-    QCOMPARE(reservation.ChildNum(), rooms);
-    QCOMPARE(reservation.RoomTotal(), rooms * 50.0 * (checkOut - checkIn));
+    QCOMPARE(Whole(*editor, "edtRoomNum"), rooms.size());
+    const QStringList removed =
+        rooms.size() == 2 ? QStringList()
+                          : QStringList{QStringLiteral("Room 102 is taken on %1 and was removed")
+                                            .arg(tmStr::DateToSqlText(Today().addDays(3)))};
+    QCOMPARE(messages.Texts(EMessageKind::Information), removed);
+    auto* grid = Child<TDataGrid>(*editor, "RoomGuestTable");
+    QCOMPARE(grid->RecordCount(), rooms.size());
+    QStringList shown;
+    for (int row = 0; row < grid->RecordCount(); ++row)
+        shown << grid->DataSource()->index(row, 0).data().toString();
+    shown.sort(); // the stored lines come in no set order
+    QCOMPARE(shown, rooms);
+    QCOMPARE(copy.AdultNum(), rooms.size());
+    QCOMPARE(copy.ChildNum(), 1);
+    QCOMPARE(Money(*editor, "edtTotal"), rooms.size() * 50.0 * (checkOut - checkIn));
+
+    // The stay saves with the kept lines only.
+    Click(*editor, "btnOK");
+    QCOMPARE(editor->result(), int(QDialog::Accepted));
+    QCOMPARE(session.Count("ReservationRoomGuest"), rooms.size() + 1);
+    QCOMPARE(session.Db.Scalar(QStringLiteral("Select count(*) From RoomOccupation Where ReservationID = ?"),
+                               {stored.ID()})
+                 .toInt(),
+             rooms.size() * (checkOut - checkIn));
 }
 
 void TestReservationEdit::editor_statusDecidesRoomNights_data()
@@ -473,6 +553,62 @@ void TestReservationEdit::editor_statusDecidesRoomNights()
     QCOMPARE(session.Count("RoomOccupation"), nights);
     QCOMPARE(session.Count("Reservation"), 1);
     QCOMPARE(session.Db.Scalar(QStringLiteral("Select Status From Reservation")).toInt(), status);
+}
+
+void TestReservationEdit::editor_discardQuestion_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("nothing changed") << "none" << false;
+    QTest::newRow("a name typed") << "name" << true;
+    QTest::newRow("a name typed and taken back") << "name back" << false;
+    QTest::newRow("an amount paid") << "paid" << true;
+    QTest::newRow("a room line deleted") << "line" << true;
+    QTest::newRow("the status chosen") << "status" << true;
+}
+
+// Cancel and Escape on a changed reservation ask first; No keeps the dialog
+// and every input, Yes discards.
+void TestReservationEdit::editor_discardQuestion()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, asked);
+    TSession session;
+    TReservation stored = session.Book({"101"}, Today().addDays(1), Today().addDays(3));
+    TReservation copy;
+    copy.CopyFrom(stored);
+    auto editor = session.OpenEditor(copy);
+    auto* firstName = Child<QLineEdit>(*editor, "edtFirstName");
+    if (change.startsWith(QLatin1String("name"))) {
+        QTest::keyClicks(firstName, QStringLiteral("Ann"));
+        if (change.endsWith(QLatin1String("back")))
+            firstName->clear();
+    } else if (change == QLatin1String("paid")) {
+        Child<QDoubleSpinBox>(*editor, "edtPaid")->setValue(20);
+    } else if (change == QLatin1String("line")) {
+        TMessageRecorder yes(true);
+        Click(*editor, "btnRoomGuestDelete");
+    } else if (change == QLatin1String("status")) {
+        Child<QComboBox>(*editor, "cbbStatus")->setCurrentIndex(StatusConfirmed);
+    }
+    const QString shownName = firstName->text();
+
+    TMessageRecorder no(false);
+    Click(*editor, "btnCancel");
+    QCOMPARE(no.Texts(EMessageKind::Question),
+             asked ? QStringList{"Discard the changes to this reservation?"} : QStringList());
+    QCOMPARE(editor->isVisible(), asked);
+    if (!asked)
+        return;
+    QCOMPARE(firstName->text(), shownName);
+    QTest::keyClick(editor.get(), Qt::Key_Escape);
+    QCOMPARE(no.Messages.size(), 2);
+    QVERIFY(editor->isVisible());
+    no.Answer = true;
+    QTest::keyClick(editor.get(), Qt::Key_Escape);
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(editor->result(), int(QDialog::Rejected));
+    QCOMPARE(session.Count("ReservationRoomGuest"), 1);
 }
 
 void TestReservationEdit::editor_lineButtonsFollowSelection()

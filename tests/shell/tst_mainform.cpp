@@ -1,14 +1,21 @@
 // The main window: section creation and switching, commands, the section
 // keys, listener wiring, the exit question and the teardown order.
 
+#include "core/Clock.h"
 #include "data/FrameManager.h"
 #include "data/MainDataModule.h"
 #include "DialogDriver.h"
+#include "HotelFixture.h"
 #include "shell/AboutFrm.h"
+#include "shell/LoginFrm.h"
 #include "shell/MainFrm.h"
+#include "shell/SectionCatalog.h"
+#include "ShortcutCheck.h"
 #include "TestDatabase.h"
 #include "widgets/AppGlobals.h"
 #include "widgets/ConfigManagerClasses.h"
+#include "widgets/DateEdit.h"
+#include "widgets/grid/DataGrid.h"
 #include "widgets/ResourceManagerClasses.h"
 #include "widgets/SectionBaseFrm.h"
 #include "widgets/SectionListenerHolders.h"
@@ -17,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTabWidget>
+#include <QTreeView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -38,8 +47,9 @@ template <class T> QString Alive(const std::unique_ptr<T>& global)
     return global ? QStringLiteral("alive") : QStringLiteral("gone");
 }
 
-// A section that overrides every operation and logs it. It has an input, to
-// show that the section keys reach the section before the focused control.
+// A section that overrides every operation and logs it. It has an input and
+// a row grid, to show which section keys reach the section before the
+// focused control.
 class TRecordingSection : public TSectionBaseForm,
                           public IRoomTypeListener,
                           public IRoomListener,
@@ -47,11 +57,15 @@ class TRecordingSection : public TSectionBaseForm,
                           public IRoomListenerHolder
 {
 public:
-    explicit TRecordingSection(ESection section) : m_name(NameOf(section)), Input(new QLineEdit(this))
+    explicit TRecordingSection(ESection section)
+        : m_name(NameOf(section)), Input(new QLineEdit(this)), Grid(new TDataGrid(this))
     {
         Input->setObjectName(QStringLiteral("edtFilter"));
         Input->setText(QStringLiteral("abc"));
-        (new QVBoxLayout(this))->addWidget(Input);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(Input);
+        layout->addWidget(Grid);
+        SetRowGrid(Grid);
     }
     ~TRecordingSection() override
     {
@@ -66,6 +80,7 @@ public:
     void SelectNext() override { Log(QStringLiteral("Down")); }
     void AddRecord() override { Log(QStringLiteral("Insert")); }
     void DeleteRecord() override { Log(QStringLiteral("Delete")); }
+    void OpenRecord() override { Log(QStringLiteral("Enter")); }
     void NotifyAddRoomType() override { Log(QStringLiteral("AddRoomType")); }
     void NotifyAddRoom() override { Log(QStringLiteral("AddRoom")); }
     void SetRoomTypeListeners(IRoomTypeListener* first, IRoomTypeListener* second) override
@@ -90,6 +105,7 @@ private:
 
 public:
     QLineEdit* Input;
+    TDataGrid* Grid;
 };
 
 // A section that overrides nothing at all.
@@ -179,6 +195,32 @@ void ClearUserSettings()
         .clear();
 }
 
+// A dialog opened by a click on its opener (in the dialog one level up),
+// with the dialogs it opens in turn.
+struct TDialogProbe
+{
+    const char* Opener;
+    const char* Dialog;
+    std::vector<TDialogProbe> Inner;
+};
+
+// Opens the dialog, notes its clashing shortcuts, walks its inner dialogs
+// and closes it again.
+void ProbeDialog(QStringList& clashes, const std::function<void()>& open, const TDialogProbe& probe)
+{
+    const QString name = QString::fromLatin1(probe.Dialog);
+    TModalDriver driver(name, [&](QDialog& dialog) {
+        for (const QString& clash : AmbiguousShortcuts(dialog))
+            clashes << name + QStringLiteral(": ") + clash;
+        for (const TDialogProbe& inner : probe.Inner)
+            ProbeDialog(clashes, [&] { dialog.findChild<QAbstractButton*>(QLatin1String(inner.Opener))->click(); },
+                        inner);
+    });
+    open();
+    if (!driver.Ran())
+        clashes << name + QStringLiteral(" did not open");
+}
+
 } // namespace
 
 class TestMainForm : public QObject
@@ -195,6 +237,7 @@ private slots:
     void sectionShortcuts();
     void sectionKeys_reachSectionBeforeFocusedControl_data();
     void sectionKeys_reachSectionBeforeFocusedControl();
+    void sectionKeys_upAndDownStayInStepInputs();
     void sectionKeys_sectionOverridingNothingIgnoresThem();
     void sectionKeys_notRoutedWhileDialogIsOpen();
     void listeners_showTargetSectionThenRunItsAdd();
@@ -203,6 +246,9 @@ private slots:
     void about_fadesIn();
     void settings_opensCommonPage();
     void windowState_rememberedBetweenRuns();
+    void shortcuts_noneAmbiguousInAnySectionOrDialog();
+    void shortcuts_altARunsAddInTheSections();
+    void reservations_keysOfInputsAndOfTheGrid();
 };
 
 void TestMainForm::showing_createsSectionsInOrderAndShowsRoomSearch()
@@ -314,12 +360,16 @@ void TestMainForm::sectionKeys_reachSectionBeforeFocusedControl_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("operation");
-    QTest::newRow("F5 refreshes") << int(Qt::Key_F5) << 0 << "F5";
-    QTest::newRow("Insert adds") << int(Qt::Key_Insert) << 0 << "Insert";
-    QTest::newRow("Delete deletes, not a character") << int(Qt::Key_Delete) << 0 << "Delete";
-    QTest::newRow("Up selects the prior row") << int(Qt::Key_Up) << 0 << "Up";
-    QTest::newRow("Down selects the next row") << int(Qt::Key_Down) << 0 << "Down";
-    QTest::newRow("keypad Down") << int(Qt::Key_Down) << int(Qt::KeypadModifier) << "Down";
+    QTest::addColumn<QString>("typedIntoInput"); // the input's text when the key is the input's
+    QTest::newRow("F5 refreshes") << int(Qt::Key_F5) << 0 << "F5" << QString();
+    QTest::newRow("Insert adds") << int(Qt::Key_Insert) << 0 << "Insert" << "abc";
+    QTest::newRow("Delete deletes on the grid, a character in the input")
+        << int(Qt::Key_Delete) << 0 << "Delete" << "bc";
+    QTest::newRow("Enter opens the row") << int(Qt::Key_Return) << 0 << "Enter" << "abc";
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "Enter" << "abc";
+    QTest::newRow("Up selects the prior row") << int(Qt::Key_Up) << 0 << "Up" << QString();
+    QTest::newRow("Down selects the next row") << int(Qt::Key_Down) << 0 << "Down" << QString();
+    QTest::newRow("keypad Down") << int(Qt::Key_Down) << int(Qt::KeypadModifier) << "Down" << QString();
 }
 
 void TestMainForm::sectionKeys_reachSectionBeforeFocusedControl()
@@ -327,27 +377,51 @@ void TestMainForm::sectionKeys_reachSectionBeforeFocusedControl()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, operation);
+    QFETCH(QString, typedIntoInput);
     TMainFormFixture fixture(RecordingSections(kAllSections));
     fixture.Form->SectionAction(ESection::Rooms)->trigger();
     TRecordingSection* rooms = fixture.Section(ESection::Rooms);
+    const QStringList bySection{operation + QStringLiteral(" Rooms")};
+
+    // On the section's grid every section key is the section's.
+    rooms->Grid->View()->setFocus();
+    g_log.clear();
+    QTest::keyClick(rooms->Grid->View(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(g_log, bySection);
+
+    // In an input, Insert, Delete and Enter are the input's.
     rooms->Input->setFocus();
     rooms->Input->setCursorPosition(0);
     g_log.clear();
-
     QTest::keyClick(rooms->Input, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(g_log, typedIntoInput.isNull() ? bySection : QStringList());
+    QCOMPARE(rooms->Input->text(), typedIntoInput.isNull() ? QStringLiteral("abc") : typedIntoInput);
 
-    QCOMPARE(g_log, QStringList{operation + QStringLiteral(" Rooms")});
-    QCOMPARE(rooms->Input->text(), QStringLiteral("abc"));
-
-    // Focus on the ribbon: the key still goes to the section on show.
+    // Focus on the ribbon: F5, Up and Down still go to the section on show.
     g_log.clear();
     QWidget* ribbon = fixture.Form->findChild<QWidget*>(QStringLiteral("Ribbon"));
     QTest::keyClick(ribbon, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(g_log, QStringList{operation + QStringLiteral(" Rooms")});
+    QCOMPARE(g_log, typedIntoInput.isNull() ? bySection : QStringList());
 
     // A modifier makes it another key: the control gets it.
     g_log.clear();
-    QTest::keyClick(rooms->Input, Qt::Key(key), Qt::ShiftModifier);
+    QTest::keyClick(rooms->Grid->View(), Qt::Key(key), Qt::ShiftModifier);
+    QVERIFY(g_log.isEmpty());
+}
+
+// Up and Down step a date and choose in a list: there they are the input's.
+void TestMainForm::sectionKeys_upAndDownStayInStepInputs()
+{
+    TMainFormFixture fixture(RecordingSections(kAllSections));
+    TRecordingSection* onShow = fixture.Section(ESection::RoomSearch);
+    auto* date = new TDateEdit(onShow);
+    date->setDate(QDate(2026, 12, 19));
+    date->show();
+    date->setFocus();
+    date->setCurrentSection(QDateTimeEdit::DaySection);
+    g_log.clear();
+    QTest::keyClick(date, Qt::Key_Up);
+    QCOMPARE(date->date(), QDate(2026, 12, 20));
     QVERIFY(g_log.isEmpty());
 }
 
@@ -362,10 +436,11 @@ void TestMainForm::sectionKeys_sectionOverridingNothingIgnoresThem()
     section->Input->setFocus();
     section->Input->setCursorPosition(0);
 
-    for (Qt::Key key : {Qt::Key_F5, Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Up, Qt::Key_Down})
+    for (Qt::Key key : {Qt::Key_F5, Qt::Key_Insert, Qt::Key_Up, Qt::Key_Down})
         QTest::keyClick(section->Input, key);
-
     QCOMPARE(section->Input->text(), QStringLiteral("abc"));
+    QTest::keyClick(section->Input, Qt::Key_Delete); // typed into an input: the input's
+    QCOMPARE(section->Input->text(), QStringLiteral("bc"));
     QCOMPARE(fixture.Form->SectionOnShow(), section);
 }
 
@@ -499,6 +574,119 @@ void TestMainForm::windowState_rememberedBetweenRuns()
     TMainFormFixture second(RecordingSections({}));
     QVERIFY(!second.Form->isMaximized());
     QCOMPARE(second.Form->size(), normalGeometry.size());
+}
+
+void TestMainForm::shortcuts_noneAmbiguousInAnySectionOrDialog()
+{
+    TMainFormFixture fixture(ProgramSections());
+    TMainForm& form = *fixture.Form;
+    TMessageRecorder no(false);
+    QStringList clashes;
+
+    // Every section on show, with every tab of the ribbon.
+    auto* ribbon = form.findChild<QTabWidget*>(QStringLiteral("Ribbon"));
+    QVERIFY(ribbon);
+    for (const TSectionEntry& entry : ProgramSections()) {
+        form.SectionAction(entry.Section)->trigger();
+        for (int tab = 0; tab < ribbon->count(); ++tab) {
+            ribbon->setCurrentIndex(tab);
+            for (const QString& clash : AmbiguousShortcuts(form))
+                clashes << form.SectionOnShow()->objectName() + QStringLiteral(", ribbon tab ") +
+                               ribbon->tabText(tab) + QStringLiteral(": ") + clash;
+        }
+    }
+    ribbon->setCurrentIndex(0);
+
+    // Every dialog the sections and the ribbon open, and the dialogs those open.
+    const auto add = [&](ESection section) {
+        return [&form, section] {
+            form.SectionAction(section)->trigger();
+            form.SectionOnShow()->AddAction->trigger();
+        };
+    };
+    ProbeDialog(clashes, add(ESection::Reservations),
+                {nullptr,
+                 "ReservationEditForm",
+                 {{"btnRoomGuestAdd", "ReservationRoomGuestEditForm", {{"btnRoom", "RoomSelectForm", {}}}},
+                  {"btnServiceAdd", "ReservationServiceEditForm", {{"btnService", "ServiceSelectForm", {}}}},
+                  {"btnPayMethod", "LookupEditForm", {{"btnAdd", "TypeEditForm", {}}}}}});
+    ProbeDialog(clashes, add(ESection::RoomTypes), {nullptr, "RoomTypeEditForm", {}});
+    ProbeDialog(clashes, add(ESection::Rooms), {nullptr, "RoomEditForm", {}});
+    ProbeDialog(clashes, add(ESection::Services), {nullptr, "ServiceEditForm", {}});
+    ProbeDialog(clashes, add(ESection::Users), {nullptr, "SysUserEditForm", {}});
+    ProbeDialog(
+        clashes,
+        [&] {
+            form.SectionAction(ESection::Reservations)->trigger();
+            form.SectionOnShow()->findChild<QAbstractButton*>(QStringLiteral("ExportImage"))->click();
+        },
+        {nullptr, "ExportForm", {}});
+    for (const auto& [command, dialog] : {std::pair{"ChangePasswordAction", "PasswordForm"},
+                                          std::pair{"SettingsAction", "OptionForm"},
+                                          std::pair{"AboutAction", "AboutForm"}})
+        ProbeDialog(clashes, [&] { form.findChild<QAction*>(QLatin1String(command))->trigger(); },
+                    {nullptr, dialog, {}});
+    TLoginForm login(*FrameManager);
+    login.show();
+    clashes << AmbiguousShortcuts(login);
+
+    QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QLatin1Char('\n'))));
+}
+
+// The sections' Add keeps Alt+A; About has a key of its own.
+void TestMainForm::shortcuts_altARunsAddInTheSections()
+{
+    TMainFormFixture fixture(ProgramSections());
+    TMainForm& form = *fixture.Form;
+    TMessageRecorder no(false); // no room types yet: the editor opens all the same
+    form.SectionAction(ESection::Reservations)->trigger();
+    TModalDriver editor(QStringLiteral("ReservationEditForm"), [](QDialog&) {});
+    QTest::keyClick(&form, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(editor.Ran()); // an access key clicks its button a moment later
+
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    TModalDriver about(QStringLiteral("AboutForm"), [](QDialog&) {});
+    QTest::keyClick(&form, Qt::Key_U, Qt::AltModifier);
+    QTRY_VERIFY(about.Ran());
+}
+
+// In the reservations section a key typed into an input is the input's: a
+// reflexive Yes after Delete in a date never deletes a booking. On the grid
+// Enter opens the focused row and Insert adds.
+void TestMainForm::reservations_keysOfInputsAndOfTheGrid()
+{
+    TMainFormFixture fixture(ProgramSections());
+    TMainForm& form = *fixture.Form;
+    THotel hotel(*FrameManager);
+    const TRoom room = hotel.Room(QStringLiteral("204"), hotel.RoomType(QStringLiteral("Double"), 50));
+    hotel.Book({room}, ClockToday(), ClockToday().addDays(2), StatusConfirmed, QStringLiteral("Guest"), ClockToday());
+    TMessageRecorder yes(true);
+    form.SectionAction(ESection::Reservations)->trigger();
+    auto* grid = form.SectionOnShow()->findChild<TDataGrid*>(QStringLiteral("GridTable"));
+    QCOMPARE(grid->RecordCount(), 1);
+
+    for (const char* input : {"edtFrom", "edtTo"}) {
+        auto* date = form.SectionOnShow()->findChild<TDateEdit*>(QLatin1String(input));
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_Delete);
+    }
+    QVERIFY(yes.Messages.isEmpty());
+    QCOMPARE(grid->RecordCount(), 1);
+
+    grid->View()->setFocus();
+    QString title;
+    TModalDriver edit(QStringLiteral("ReservationEditForm"), [&](QDialog& dialog) { title = dialog.windowTitle(); });
+    QTest::keyClick(grid->View(), Qt::Key_Return);
+    QVERIFY(edit.Ran());
+    QCOMPARE(title, QStringLiteral("Edit Reservation"));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    grid->View()->setFocus();
+    TModalDriver add(QStringLiteral("ReservationEditForm"), [&](QDialog& dialog) { title = dialog.windowTitle(); });
+    QTest::keyClick(grid->View(), Qt::Key_Insert);
+    QVERIFY(add.Ran());
+    QCOMPARE(title, QStringLiteral("Add Reservation"));
 }
 
 int RunMainFormTests(int argc, char** argv)

@@ -211,7 +211,7 @@ void TestStartup::wrongPassword_fiveHintsThenTheSixthEnds()
 {
     TTestDatabase db;
     TMessageRecorder messages;
-    TModalDriver driver(QStringLiteral("LoginForm"), [](QDialog& dialog) {
+    TModalDriver driver(QStringLiteral("LoginForm"), [&](QDialog& dialog) {
         auto* login = qobject_cast<TLoginForm*>(&dialog);
         QVERIFY(login);
         QVERIFY(QTest::qWaitForWindowActive(&dialog)); // focus checks need the active window
@@ -235,13 +235,15 @@ void TestStartup::wrongPassword_fiveHintsThenTheSixthEnds()
         TryLogin(dialog, QStringLiteral("Admin"), QStringLiteral("wrong"));
         QVERIFY(!dialog.isVisible());
         QVERIFY(!hint->isVisible());
+        QCOMPARE(messages.Texts(EMessageKind::Information),
+                 QStringList{"Too many failed attempts; the program will close"});
     });
     TSession session(OptionsFor(db.Settings(), db.Folder()));
 
     QCOMPARE(session.Start(), TSession::EResult::NoUser);
     QVERIFY(driver.Ran());
     QVERIFY(FrameManager->CurrentUser().ID().isEmpty());
-    QVERIFY(messages.Messages.isEmpty());
+    QCOMPARE(messages.Messages.size(), 1);
 }
 
 void TestStartup::closingLoginDialog_endsStartUp()

@@ -64,6 +64,7 @@ private slots:
     void pane_choosesAPresetAndKeepsTheNames();
     void pane_searchRunsFromButtonF5AndEnterWhereAsked_data();
     void pane_searchRunsFromButtonF5AndEnterWhereAsked();
+    void pane_enterAppliesTheInputsRuleBeforeSearching();
 };
 
 void TstPeriods::fillListsInOrderSelectingNothing()
@@ -279,6 +280,26 @@ void TstPeriods::pane_searchRunsFromButtonF5AndEnterWhereAsked()
     QCOMPARE(searches.count(), enterRunsSearch ? 8 : 2);
     if (enterRunsSearch)
         QCOMPARE(inputs.Combo->currentIndex(), 0); // the search took the key: the period stays
+}
+
+// Enter in a date with half-typed text: the input's rule (today) first, so
+// the search reads the date the input then shows, not the one before.
+void TstPeriods::pane_enterAppliesTheInputsRuleBeforeSearching()
+{
+    FixToday(D(2024, 5, 15));
+    TPeriodInputs inputs(TPeriodKind::Past, true);
+    inputs.Pane->ChoosePeriod(0);
+    inputs.From->setDate(D(2001, 2, 3));
+    QList<QDate> searched;
+    connect(inputs.Pane->SearchAction(), &QAction::triggered, this,
+            [&] { searched << inputs.Pane->First(); });
+    inputs.Screen.show();
+    inputs.From->setFocus();
+    QTest::keyClick(inputs.From, Qt::Key_Home);
+    QTest::keyClicks(inputs.From, QStringLiteral("2023-0"));
+    QTest::keyClick(inputs.From, Qt::Key_Return);
+    QCOMPARE(searched, QList<QDate>{D(2024, 5, 15)});
+    QCOMPARE(inputs.From->EditText(), QStringLiteral("2024-05-15"));
 }
 
 QTEST_MAIN(TstPeriods)
