@@ -96,7 +96,7 @@ void TChangeLogSectionForm::InitSection()
 void TChangeLogSectionForm::LoadCaptions()
 {
     grpChangeLog->setTitle(tr("Change Log"));
-    lblUser->setText(tr("&User"));
+    lblUser->setText(tr("Us&er"));
     lblKind->setText(tr("&Kind"));
     cbbKind->insertItem(0, tr("All kinds"), QString());
     cbbKind->setCurrentIndex(0);
