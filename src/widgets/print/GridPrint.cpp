@@ -1,0 +1,132 @@
+#include "widgets/print/GridPrint.h"
+
+#include "widgets/grid/DataGrid.h"
+#include "widgets/grid/GridSnapshot.h"
+#include "widgets/print/HotelDetails.h"
+
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+bool RightAligned(const TSnapshotColumn& column)
+{
+    if (column.Column)
+        return (column.Column->Alignment() & Qt::AlignRight) != 0;
+    return column.Kind != TColumnKind::Text;
+}
+
+int TotalWidth(const TGridSnapshot& snapshot)
+{
+    int total = 0;
+    for (const TSnapshotColumn& column : snapshot.Columns())
+        total += std::max(column.Width, 16);
+    return total;
+}
+
+} // namespace
+
+QString GridPrintHtml(const TGridSnapshot& snapshot, const TGridPrintTitle& title, double px)
+{
+    const auto& columns = snapshot.Columns();
+    const int total = std::max(1, TotalWidth(snapshot));
+    const QString pad = QString::number(qRound(3 * px));
+    QString html;
+    html.reserve(256 * (snapshot.RowCount() + 4));
+    html += QStringLiteral("<html><body>");
+    if (!title.Title.isEmpty())
+        html += QStringLiteral("<p style=\"font-size:14pt; font-weight:bold\">%1</p>").arg(HtmlText(title.Title));
+    if (!title.Period.isEmpty())
+        html += QStringLiteral("<p>%1</p>").arg(HtmlText(title.Period));
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"%1\" border=\"1\" "
+                           "style=\"border-collapse:collapse; border-color:#a0a0a0\">")
+                .arg(pad);
+    html += QStringLiteral("<thead><tr>");
+    for (const TSnapshotColumn& column : columns) {
+        html += QStringLiteral("<th width=\"%1%\" bgcolor=\"#e6e6f0\" align=\"%2\">%3</th>")
+                    .arg(std::max(column.Width, 16) * 100.0 / total, 0, 'f', 1)
+                    .arg(RightAligned(column) ? QStringLiteral("right") : QStringLiteral("left"))
+                    .arg(HtmlText(column.Caption));
+    }
+    html += QStringLiteral("</tr></thead>");
+
+    const int span = std::max<int>(1, static_cast<int>(columns.size()));
+    snapshot.ForEachRow([&](const TSnapshotRow& row) {
+        if (row.IsGroup) {
+            const QString indent = QString::number(qRound(12 * px * row.Level));
+            html += QStringLiteral("<tr><td colspan=\"%1\" bgcolor=\"#f4f4f4\"><p style=\"margin-left:%2px; "
+                                   "font-weight:bold\">%3</p></td></tr>")
+                        .arg(span)
+                        .arg(indent, HtmlText(row.GroupText));
+            return true;
+        }
+        html += QStringLiteral("<tr>");
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const QString text = i < row.Cells.size() ? row.Cells[i].Text : QString();
+            html += RightAligned(columns[i]) ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>");
+            html += HtmlText(text);
+            html += QStringLiteral("</td>");
+        }
+        html += QStringLiteral("</tr>");
+        return true;
+    });
+
+    if (snapshot.HasFooter()) {
+        html += QStringLiteral("<tr>");
+        const QStringList& footer = snapshot.FooterTexts();
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const QString text = static_cast<int>(i) < footer.size() ? footer[static_cast<int>(i)] : QString();
+            html += QStringLiteral("<td bgcolor=\"#e6e6f0\" align=\"%1\"><b>%2</b></td>")
+                        .arg(RightAligned(columns[i]) ? QStringLiteral("right") : QStringLiteral("left"),
+                             HtmlText(text));
+        }
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table></body></html>");
+    return html;
+}
+
+bool GridNeedsLandscape(const TGridSnapshot& snapshot)
+{
+    // The portrait page's printable width in screen pixels (96 to the inch).
+    const double portrait = DefaultPageLayout().paintRect(QPageLayout::Inch).width() * 96.0;
+    return TotalWidth(snapshot) > portrait;
+}
+
+TPrintJob GridPrintJob(const TDataGrid& grid, const TGridPrintTitle& title, const QString& configFile)
+{
+    const TGridSnapshot snapshot = grid.Snapshot();
+    const THotelDetails hotel = THotelDetails::Load(configFile);
+    TPrintJob job;
+    job.Orientation = GridNeedsLandscape(snapshot) ? QPageLayout::Landscape : QPageLayout::Portrait;
+    // The table is made once, at the screen's pixel size, and its sizes
+    // scaled per printer: a list of thousands of rows is read only once.
+    auto html = std::make_shared<QString>(GridPrintHtml(snapshot, title, 1.0));
+    job.Build = [html](QTextDocument& document, double px) {
+        if (qFuzzyCompare(px, 1.0)) {
+            document.setHtml(*html);
+            return;
+        }
+        QString scaled = *html;
+        // Paddings and indents are the only pixel sizes in the table.
+        static const QRegularExpression kPixels(QStringLiteral("(cellpadding=\"|margin-left:)(\\d+)"));
+        QString out;
+        out.reserve(scaled.size());
+        qsizetype last = 0;
+        auto it = kPixels.globalMatch(scaled);
+        while (it.hasNext()) {
+            const auto match = it.next();
+            out += QStringView(scaled).mid(last, match.capturedStart(2) - last);
+            out += QString::number(qRound(match.captured(2).toInt() * px));
+            last = match.capturedEnd(2);
+        }
+        out += QStringView(scaled).mid(last);
+        document.setHtml(out);
+    };
+    job.HeadLeft = hotel.Name;
+    job.HeadRight = title.Period.isEmpty() ? title.Title : title.Title + QStringLiteral(" - ") + title.Period;
+    job.Title = title.Title;
+    return job;
+}
