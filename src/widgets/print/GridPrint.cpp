@@ -4,7 +4,6 @@
 #include "widgets/grid/GridSnapshot.h"
 #include "widgets/print/HotelDetails.h"
 
-#include <QRegularExpression>
 #include <QTextDocument>
 #include <algorithm>
 #include <memory>
@@ -28,11 +27,11 @@ int TotalWidth(const TGridSnapshot& snapshot)
 
 } // namespace
 
-QString GridPrintHtml(const TGridSnapshot& snapshot, const TGridPrintTitle& title, double px)
+QString GridPrintHtml(const TGridSnapshot& snapshot, const TGridPrintTitle& title)
 {
     const auto& columns = snapshot.Columns();
     const int total = std::max(1, TotalWidth(snapshot));
-    const QString pad = QString::number(qRound(3 * px));
+    const QString pad = QStringLiteral("3");
     QString html;
     html.reserve(256 * (snapshot.RowCount() + 4));
     html += QStringLiteral("<html><body>");
@@ -55,7 +54,7 @@ QString GridPrintHtml(const TGridSnapshot& snapshot, const TGridPrintTitle& titl
     const int span = std::max<int>(1, static_cast<int>(columns.size()));
     snapshot.ForEachRow([&](const TSnapshotRow& row) {
         if (row.IsGroup) {
-            const QString indent = QString::number(qRound(12 * px * row.Level));
+            const QString indent = QString::number(12 * row.Level);
             html += QStringLiteral("<tr><td colspan=\"%1\" bgcolor=\"#f4f4f4\"><p style=\"margin-left:%2px; "
                                    "font-weight:bold\">%3</p></td></tr>")
                         .arg(span)
@@ -101,30 +100,9 @@ TPrintJob GridPrintJob(const TDataGrid& grid, const TGridPrintTitle& title, cons
     const THotelDetails hotel = THotelDetails::Load(configFile);
     TPrintJob job;
     job.Orientation = GridNeedsLandscape(snapshot) ? QPageLayout::Landscape : QPageLayout::Portrait;
-    // The table is made once, at the screen's pixel size, and its sizes
-    // scaled per printer: a list of thousands of rows is read only once.
-    auto html = std::make_shared<QString>(GridPrintHtml(snapshot, title, 1.0));
-    job.Build = [html](QTextDocument& document, double px) {
-        if (qFuzzyCompare(px, 1.0)) {
-            document.setHtml(*html);
-            return;
-        }
-        QString scaled = *html;
-        // Paddings and indents are the only pixel sizes in the table.
-        static const QRegularExpression kPixels(QStringLiteral("(cellpadding=\"|margin-left:)(\\d+)"));
-        QString out;
-        out.reserve(scaled.size());
-        qsizetype last = 0;
-        auto it = kPixels.globalMatch(scaled);
-        while (it.hasNext()) {
-            const auto match = it.next();
-            out += QStringView(scaled).mid(last, match.capturedStart(2) - last);
-            out += QString::number(qRound(match.captured(2).toInt() * px));
-            last = match.capturedEnd(2);
-        }
-        out += QStringView(scaled).mid(last);
-        document.setHtml(out);
-    };
+    // The table is made once: a list of thousands of rows is read only once.
+    auto html = std::make_shared<QString>(GridPrintHtml(snapshot, title));
+    job.Build = [html](QTextDocument& document) { document.setHtml(*html); };
     job.HeadLeft = hotel.Name;
     job.HeadRight = title.Period.isEmpty() ? title.Title : title.Title + QStringLiteral(" - ") + title.Period;
     job.Title = title.Title;

@@ -18,7 +18,7 @@ struct TGridPrintTitle
 // order, widths in proportion to the screen, the header as the table's head
 // (repeated on every page), group rows across the table, the footer sums in
 // a closing row.
-QString GridPrintHtml(const TGridSnapshot& snapshot, const TGridPrintTitle& title, double px);
+QString GridPrintHtml(const TGridSnapshot& snapshot, const TGridPrintTitle& title);
 
 // Whether the grid's columns need the page turned: their screen widths
 // together are wider than a portrait page's printable width.

@@ -27,13 +27,13 @@ QFont PageFont(double points)
     return font;
 }
 
-void PrepareDocument(const TPrintJob& job, QTextDocument& document, QPrinter& printer, double px)
+void PrepareDocument(const TPrintJob& job, QTextDocument& document, QPrinter& printer)
 {
     document.documentLayout()->setPaintDevice(&printer);
     document.setDefaultFont(PageFont(10));
     document.setDocumentMargin(0);
     if (job.Build)
-        job.Build(document, px);
+        job.Build(document);
 }
 
 } // namespace
@@ -62,7 +62,7 @@ int PaintPrintJob(const TPrintJob& job, QPrinter& printer)
     const double bodyHeight = paper.height() - 2 * band;
 
     QTextDocument document;
-    PrepareDocument(job, document, printer, px);
+    PrepareDocument(job, document, printer);
     document.setPageSize(QSizeF(width, bodyHeight));
     const int pages = std::max(1, document.pageCount());
 

@@ -15,10 +15,9 @@ class QWidget;
 // their own page.
 struct TPrintJob
 {
-    // Fills the document. px is the size of one screen pixel on the printer's
-    // page: widths, paddings and pictures are given in px multiples so that
-    // they look the same on any resolution.
-    std::function<void(QTextDocument& document, double px)> Build;
+    // Fills the document. Lengths in its HTML are screen pixels (96 to the
+    // inch); the layout scales them to the printer's resolution.
+    std::function<void(QTextDocument& document)> Build;
     QString HeadLeft;
     QString HeadRight;
     QString FootText;

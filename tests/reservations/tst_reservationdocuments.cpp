@@ -1,0 +1,236 @@
+// The booking confirmation and the folio of a reservation, printed to PDF and
+// read back as text: every figure of a worked example, the folio's night
+// lines and its invoice number, hotel and guest names in any script.
+
+#include "data/FrameManager.h"
+#include "HotelFixture.h"
+#include "PdfReader.h"
+#include "ProgramSession.h"
+#include "records/ReservationServiceDSClasses.h"
+#include "records/ReservationTotals.h"
+#include "records/ServiceDSClasses.h"
+#include "reservations/ReservationDocuments.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/print/HotelDetails.h"
+#include "widgets/ResourceManagerClasses.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Rates 50 and 70 for the three nights from 2024-05-01, a service 2 x 15,
+// discount 40, tax 19.5, paid 100: total 369.5, balance 269.5.
+class TSession : public TProgramSession
+{
+public:
+    TSession()
+    {
+        THotel hotel(*FrameManager);
+        const TRoom standard = hotel.Room(QStringLiteral("101"), hotel.RoomType(QStringLiteral("Standard"), 50));
+        const TRoom deluxe = hotel.Room(QStringLiteral("202"), hotel.RoomType(QStringLiteral("Deluxe"), 70));
+        const TService breakfast = hotel.Service(QStringLiteral("Breakfast"), 15);
+
+        TReservation r;
+        r.SetCode(QStringLiteral("202404010007"));
+        r.SetStatus(StatusConfirmed);
+        r.SetFirstName(QStringLiteral("Zo\u00eb"));
+        r.SetLastName(QStringLiteral("Li \u5317\u4eac"));
+        r.SetCity(QStringLiteral("M\u00fcnchen"));
+        r.SetCheckInDate(QStringLiteral("2024-05-01"));
+        r.SetCheckOutDate(QStringLiteral("2024-05-04"));
+        r.SetBookTime(QStringLiteral("2024-04-01 09:30:00"));
+        r.SetPayMethod(QStringLiteral("Cash"));
+        TReservationRoomGuestList lines;
+        lines.Add(NewRoomGuestLine(standard, QStringLiteral("Zo\u00eb Li")));
+        lines.Add(NewRoomGuestLine(deluxe, QStringLiteral("\u5317\u4eac Guest")));
+        TReservationServiceList services;
+        services.Add(NewServiceLine(breakfast, 2, QStringLiteral("2024-05-02")));
+        ComputeSubtotal(r, 3, lines, services);
+        r.SetDiscount(40);
+        r.SetTax(19.5);
+        r.SetPaid(100);
+        ComputeBalance(r);
+        FrameManager->SaveReservationWithLines(r, lines, services);
+        Id = r.ID();
+
+        THotelDetails details;
+        details.Name = QStringLiteral("H\u00f4tel du Lac");
+        details.Address = QStringLiteral("1 Quai des Berges\n74000 Annecy");
+        details.Phone = QStringLiteral("+33 4 50 00 00 00");
+        details.TaxNumber = QStringLiteral("FR12345678901");
+        details.FolioFooter = QStringLiteral("Thank you for staying with us.");
+        details.Save(ConfigFile());
+    }
+
+    // The document as a PDF file and its text.
+    QString Printed(EReservationDocument kind, const std::shared_ptr<TReservationPrintData>& data)
+    {
+        const QString file = m_out.filePath(QStringLiteral("document.pdf"));
+        QFile::remove(file);
+        QString error;
+        const TPrintJob job = ReservationDocumentJob(kind, data, ConfigFile(), ResourceManager->GetCurrencyDisplayFormat());
+        if (!SavePrintJobAsPdf(job, file, &error))
+            qWarning("%s", qPrintable(error));
+        Pages = PdfReader::PageCount(file);
+        // Kept beside the build for a person to look at, with the first page as a picture.
+        const QDir samples(QStringLiteral(KAVREL_PRINT_SAMPLES));
+        samples.mkpath(QStringLiteral("."));
+        const QString kept = samples.filePath(kind == EReservationDocument::Folio ? QStringLiteral("folio")
+                                                                                   : QStringLiteral("confirmation"));
+        QFile::remove(kept + QStringLiteral(".pdf"));
+        QFile::copy(file, kept + QStringLiteral(".pdf"));
+        Png = PdfReader::PageToPng(file, 1, kept);
+        return PdfReader::Text(file);
+    }
+
+    QString Id;
+    int Pages = 0;
+    QString Png;
+
+private:
+    QTemporaryDir m_out;
+};
+
+// Lines of text with their runs of blanks made one, as a table row reads,
+// and the printer's ligatures ("fi" as one glyph) taken apart again.
+QString Rows(const QString& text)
+{
+    QStringList rows;
+    for (const QString& line : text.normalized(QString::NormalizationForm_KC).split(QLatin1Char('\n')))
+        rows << line.simplified();
+    return rows.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestReservationDocuments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void documents_data();
+    void documents();
+    void invoiceNumber();
+    void fileName_data();
+    void fileName();
+};
+
+void TestReservationDocuments::initTestCase()
+{
+    KAVREL_SKIP_WITHOUT_SERVER();
+    if (!PdfReader::Available())
+        QFAIL("pdftotext and pdftoppm are missing: install poppler-utils (scripts/packages.txt)");
+}
+
+void TestReservationDocuments::documents_data()
+{
+    QTest::addColumn<bool>("folio");
+    QTest::addColumn<QStringList>("lines"); // each a line of the page, blanks made one
+    QTest::newRow("confirmation") << false
+                                  << QStringList{
+                                         "Booking Confirmation",
+                                         "101 Standard Zo\u00eb Li 1 0 $50.00 3 $150.00",
+                                         "202 Deluxe \u5317\u4eac Guest 1 0 $70.00 3 $210.00",
+                                         "Booked 2024-04-01 09:30:00",
+                                     };
+    QTest::newRow("folio") << true
+                           << QStringList{
+                                  "Folio / Invoice",
+                                  "Invoice No.: 0001",
+                                  "2024-05-01 101 Standard Zo\u00eb Li $50.00",
+                                  "2024-05-01 202 Deluxe \u5317\u4eac Guest $70.00",
+                                  "2024-05-02 101 Standard Zo\u00eb Li $50.00",
+                                  "2024-05-02 202 Deluxe \u5317\u4eac Guest $70.00",
+                                  "2024-05-03 101 Standard Zo\u00eb Li $50.00",
+                                  "2024-05-03 202 Deluxe \u5317\u4eac Guest $70.00",
+                                  "Paid (Cash) $100.00",
+                                  "Balance Due $269.50",
+                                  "Thank you for staying with us.",
+                              };
+}
+
+void TestReservationDocuments::documents()
+{
+    QFETCH(bool, folio);
+    QFETCH(QStringList, lines);
+    TSession session;
+    const EReservationDocument kind = folio ? EReservationDocument::Folio : EReservationDocument::Confirmation;
+    auto source = StoredReservationPrintSource([&] { return session.Id; });
+    const QString text = Rows(session.Printed(kind, source(kind)));
+
+    QVERIFY2(QImage(session.Png).width() > 0, qPrintable(session.Png));
+    QCOMPARE(session.Pages, 1);
+    // Hotel, guest, stay, and every figure in the currency format.
+    for (const QString& expected :
+         QStringList{"H\u00f4tel du Lac", "74000 Annecy", "Tax Number: FR12345678901", "Zo\u00eb Li \u5317\u4eac",
+                     "M\u00fcnchen", "Reservation: 202404010007", "Check In 2024-05-01", "Check Out 2024-05-04",
+                     "Nights 3", "2024-05-02 Breakfast 2 $15.00 $30.00", "Rooms $360.00", "Services $30.00",
+                     "Subtotal $390.00", "Discount $40.00", "Tax $19.50", "Total $369.50", "$100.00", "$269.50",
+                     "Page 1 of 1"} + lines) {
+        QVERIFY2(text.contains(expected), qPrintable(QStringLiteral("missing \"%1\" in:\n%2").arg(expected, text)));
+    }
+    // A night is charged once per room, the day of leaving not at all.
+    QCOMPARE(text.count(QRegularExpression(QStringLiteral("^2024-05-0\\d \\d{3} "), QRegularExpression::MultilineOption)),
+             folio ? 6 : 0);
+    QVERIFY(!text.contains(QStringLiteral("2024-05-04 101")));
+    QCOMPARE(text.contains(QStringLiteral("Invoice No.")), folio);
+}
+
+// A folio without an invoice number takes the next running number and keeps
+// it on the stored reservation; later folios show the same one, a number
+// typed in by the user is kept, and a confirmation hands out none.
+void TestReservationDocuments::invoiceNumber()
+{
+    TSession session;
+    auto source = StoredReservationPrintSource([&] { return session.Id; });
+    QVERIFY(source(EReservationDocument::Confirmation)->Reservation.InvoiceNo().isEmpty());
+    QCOMPARE(source(EReservationDocument::Folio)->Reservation.InvoiceNo(), QStringLiteral("0001"));
+    TReservation stored;
+    QVERIFY(FrameManager->GetReservation(stored, session.Id));
+    QCOMPARE(stored.InvoiceNo(), QStringLiteral("0001"));
+    QCOMPARE(source(EReservationDocument::Folio)->Reservation.InvoiceNo(), QStringLiteral("0001"));
+
+    stored.SetInvoiceNo(QStringLiteral("INV/77"));
+    FrameManager->SaveReservation(stored);
+    QCOMPARE(source(EReservationDocument::Folio)->Reservation.InvoiceNo(), QStringLiteral("INV/77"));
+    QCOMPARE(FrameManager->IncNameCount(QStringLiteral("Invoice")), 2); // only one number was handed out
+
+    auto none = StoredReservationPrintSource([] { return QString(); });
+    QVERIFY(!none(EReservationDocument::Folio));
+}
+
+void TestReservationDocuments::fileName_data()
+{
+    QTest::addColumn<bool>("folio");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("last name") << true << "Anna" << "Dupont" << "Folio 202404010007 Dupont.pdf";
+    QTest::newRow("no last name") << false << "Anna" << "" << "Confirmation 202404010007 Anna.pdf";
+    QTest::newRow("no guest") << true << "" << "" << "Folio 202404010007.pdf";
+    QTest::newRow("unsafe characters") << true << "" << "A/B: C*?" << "Folio 202404010007 AB C.pdf";
+    QTest::newRow("other scripts") << false << "" << "\u5317\u4eac" << "Confirmation 202404010007 \u5317\u4eac.pdf";
+}
+
+void TestReservationDocuments::fileName()
+{
+    QFETCH(bool, folio);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(QString, expected);
+    TReservation r;
+    r.SetCode(QStringLiteral("202404010007"));
+    r.SetFirstName(first);
+    r.SetLastName(last);
+    QCOMPARE(ReservationDocumentFileName(folio ? EReservationDocument::Folio : EReservationDocument::Confirmation, r),
+             expected);
+}
+
+QTEST_MAIN(TestReservationDocuments)
+#include "tst_reservationdocuments.moc"
