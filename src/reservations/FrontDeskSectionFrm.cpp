@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/DatabaseError.h"
 #include "data/FrameManager.h"
+#include "reservations/ReservationDocuments.h"
 #include "reservations/ReservationEditFrm.h"
 #include "widgets/AppGlobals.h"
 #include "widgets/ConfigManagerClasses.h"
@@ -144,6 +145,13 @@ TFrontDeskSectionForm::TFrontDeskSectionForm()
     auto* bar = new QHBoxLayout;
     for (QPushButton* button : {btnCheckIn, btnCheckOut, btnNoShow, btnEdit})
         bar->addWidget(button);
+    auto* btnPrint = new QPushButton(tr("P&rint"));
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint->setMenu(NewReservationPrintMenu(this, StoredReservationPrintSource([this] {
+        const TReservation* r = Focused();
+        return r ? r->ID() : QString();
+    })));
+    bar->addWidget(btnPrint);
     bar->addStretch();
     bar->addWidget(ExportImage);
     dataLayout->addLayout(bar);

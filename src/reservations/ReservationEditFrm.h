@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QMap>
+#include <memory>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -23,6 +24,8 @@ class TDataGrid;
 class TDateEdit;
 class TGuestHistoryPane;
 class TReservation;
+class TReservationPrintData;
+enum class EReservationDocument;
 
 // Enters or changes one reservation: the guest and payment block, its rooms
 // with their guests and its services. Nights, counts and money amounts follow
@@ -88,6 +91,9 @@ private:
     void LoadHistoryTabs();
     void LoadGuestHistory();
     void btnOKClick();
+    // The reservation as the inputs show it, for a printed document; a folio
+    // without an invoice number takes one into its input, stored by OK.
+    std::shared_ptr<TReservationPrintData> PrintData(EReservationDocument kind);
 
     TReservation* m_reservation = nullptr;
     TReservationRoomGuestList m_roomGuests;
@@ -158,6 +164,7 @@ private:
     TChangeHistoryPane* HistoryTree;
     TGuestHistoryPane* GuestHistory;
 
+    QPushButton* btnPrint;
     QPushButton* btnOK;
     QPushButton* btnCancel;
 

@@ -3,6 +3,7 @@
 // lines and its invoice number, hotel and guest names in any script.
 
 #include "data/FrameManager.h"
+#include "DialogDriver.h"
 #include "HotelFixture.h"
 #include "PdfReader.h"
 #include "ProgramSession.h"
@@ -10,6 +11,7 @@
 #include "records/ReservationTotals.h"
 #include "records/ServiceDSClasses.h"
 #include "reservations/ReservationDocuments.h"
+#include "reservations/ReservationEditFrm.h"
 #include "widgets/AppGlobals.h"
 #include "widgets/print/HotelDetails.h"
 #include "widgets/ResourceManagerClasses.h"
@@ -17,6 +19,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,6 +123,7 @@ private slots:
     void documents_data();
     void documents();
     void invoiceNumber();
+    void editorFolio();
     void fileName_data();
     void fileName();
 };
@@ -203,6 +210,45 @@ void TestReservationDocuments::invoiceNumber()
 
     auto none = StoredReservationPrintSource([] { return QString(); });
     QVERIFY(!none(EReservationDocument::Folio));
+}
+
+// The editor's Print menu: a folio's preview shows the reservation as the
+// inputs hold it, its new invoice number goes into the invoice input and is
+// stored with OK, not before.
+void TestReservationDocuments::editorFolio()
+{
+    TSession session;
+    TReservation reservation;
+    QVERIFY(FrameManager->GetReservation(reservation, session.Id));
+    TReservationEditForm editor;
+    editor.InitDialog(reservation);
+    editor.show();
+    auto* menu = editor.findChild<QPushButton*>(QStringLiteral("btnPrint"))->menu();
+    QVERIFY(menu);
+    auto* preview = menu->findChild<QAction*>(QStringLiteral("actFolioPreview"));
+    QVERIFY(preview);
+    auto* invoice = editor.findChild<QLineEdit*>(QStringLiteral("edtInvoiceNo"));
+    QVERIFY(invoice->text().isEmpty());
+
+    int pages = 0;
+    TModalDriver driver(QStringLiteral("PrintPreviewDialog"), [&](QDialog& shown) {
+        auto* widget = shown.findChild<QPrintPreviewWidget*>();
+        QVERIFY(widget);
+        QTRY_VERIFY(widget->pageCount() > 0);
+        pages = widget->pageCount();
+    });
+    preview->trigger();
+    QVERIFY(driver.Ran());
+    QCOMPARE(pages, 1);
+    QCOMPARE(invoice->text(), QStringLiteral("0001"));
+    QVERIFY(reservation.InvoiceNo().isEmpty()); // the caller's record waits for OK
+
+    TReservation stored;
+    QVERIFY(FrameManager->GetReservation(stored, session.Id));
+    QVERIFY(stored.InvoiceNo().isEmpty());
+    editor.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    QVERIFY(FrameManager->GetReservation(stored, session.Id));
+    QCOMPARE(stored.InvoiceNo(), QStringLiteral("0001"));
 }
 
 void TestReservationDocuments::fileName_data()
