@@ -77,7 +77,8 @@ QString GridPrintHtml(const TGridSnapshot& snapshot, const TGridPrintTitle& titl
         const QStringList& footer = snapshot.FooterTexts();
         for (size_t i = 0; i < columns.size(); ++i) {
             const QString text = static_cast<int>(i) < footer.size() ? footer[static_cast<int>(i)] : QString();
-            html += QStringLiteral("<td bgcolor=\"#e6e6f0\" align=\"%1\"><b>%2</b></td>")
+            // A sum stays on one line: its column widens rather than breaks it.
+            html += QStringLiteral("<td bgcolor=\"#e6e6f0\"><p align=\"%1\" style=\"white-space:nowrap\"><b>%2</b></p></td>")
                         .arg(RightAligned(columns[i]) ? QStringLiteral("right") : QStringLiteral("left"),
                              HtmlText(text));
         }
