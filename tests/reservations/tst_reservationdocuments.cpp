@@ -236,6 +236,9 @@ void TestReservationDocuments::editorFolio()
         QVERIFY(widget);
         QTRY_VERIFY(widget->pageCount() > 0);
         pages = widget->pageCount();
+        shown.resize(900, 700);
+        QDir(QStringLiteral(KAVREL_PRINT_SAMPLES)).mkpath(QStringLiteral("."));
+        QVERIFY(shown.grab().save(QStringLiteral(KAVREL_PRINT_SAMPLES "/folio-preview.png")));
     });
     preview->trigger();
     QVERIFY(driver.Ran());
