@@ -266,8 +266,9 @@ void Sums(THtml& html, EReservationDocument kind, const TReservationPrintData& d
         {folio ? QObject::tr("Balance Due") : QObject::tr("Balance"), r.Balance()},
     };
     QString rows;
-    for (const auto& [caption, amount] : sums) {
-        const bool strong = caption == QObject::tr("Total") || &caption == &sums.last().first;
+    for (int i = 0; i < sums.size(); ++i) {
+        const auto& [caption, amount] = sums[i];
+        const bool strong = i == 5 || i == sums.size() - 1; // the total and the balance
         rows += QStringLiteral("<tr><td>%1%2%3</td><td align=\"right\">%1%4%3</td></tr>")
                     .arg(strong ? QStringLiteral("<b>") : QString(), HtmlText(caption),
                          strong ? QStringLiteral("</b>") : QString(), html.Money(amount));

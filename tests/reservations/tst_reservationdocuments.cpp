@@ -78,6 +78,7 @@ public:
     {
         const QString file = m_out.filePath(QStringLiteral("document.pdf"));
         QFile::remove(file);
+        LastFile = file;
         QString error;
         const TPrintJob job = ReservationDocumentJob(kind, data, ConfigFile(), ResourceManager->GetCurrencyDisplayFormat());
         if (!SavePrintJobAsPdf(job, file, &error))
@@ -97,6 +98,7 @@ public:
     QString Id;
     int Pages = 0;
     QString Png;
+    QString LastFile;
 
 private:
     QTemporaryDir m_out;
@@ -123,6 +125,8 @@ private slots:
     void documents_data();
     void documents();
     void invoiceNumber();
+    void logo_data();
+    void logo();
     void editorFolio();
     void fileName_data();
     void fileName();
@@ -210,6 +214,37 @@ void TestReservationDocuments::invoiceNumber()
 
     auto none = StoredReservationPrintSource([] { return QString(); });
     QVERIFY(!none(EReservationDocument::Folio));
+}
+
+void TestReservationDocuments::logo_data()
+{
+    QTest::addColumn<bool>("picture"); // a picture file, or a name of none
+    QTest::newRow("picture") << true;
+    QTest::newRow("missing file") << false;
+}
+
+// The logo picture of the settings is printed at the head; a file that is
+// gone or no picture leaves the page without one, and the rest as it was.
+void TestReservationDocuments::logo()
+{
+    QFETCH(bool, picture);
+    TSession session;
+    QTemporaryDir folder;
+    THotelDetails details = THotelDetails::Load(session.ConfigFile());
+    details.LogoFile = folder.filePath(QStringLiteral("logo.png"));
+    if (picture) {
+        QImage image(120, 80, QImage::Format_RGB32);
+        image.fill(QColor(0x20, 0x60, 0xa0));
+        QVERIFY(image.save(details.LogoFile));
+    }
+    details.Save(session.ConfigFile());
+
+    auto source = StoredReservationPrintSource([&] { return session.Id; });
+    const QString text = session.Printed(EReservationDocument::Confirmation, source(EReservationDocument::Confirmation));
+    QVERIFY(text.contains(QStringLiteral("Total")));
+    QCOMPARE(session.Pages, 1);
+    const QString images = PdfReader::Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), session.LastFile});
+    QCOMPARE(images.contains(QRegularExpression(QStringLiteral("image\\s+120\\s+80\\s"))), picture);
 }
 
 // The editor's Print menu: a folio's preview shows the reservation as the

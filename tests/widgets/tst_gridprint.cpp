@@ -94,6 +94,7 @@ private slots:
     void groupsAndColumns();
     void orientation_data();
     void orientation();
+    void unwritableFile();
 };
 
 void TestGridPrint::initTestCase()
@@ -185,6 +186,18 @@ void TestGridPrint::orientation()
         samples.mkpath(QStringLiteral("."));
         QVERIFY(!PdfReader::PageToPng(file, 1, samples.filePath(QStringLiteral("wide-grid"))).isEmpty());
     }
+}
+
+// A PDF that cannot be written says which file and why, and leaves no file.
+void TestGridPrint::unwritableFile()
+{
+    TPrintFixture fixture(3);
+    const QString file = fixture.Folder.filePath(QStringLiteral("no such folder/grid.pdf"));
+    QString error;
+    QVERIFY(!SavePrintJobAsPdf(GridPrintJob(fixture.Grid, {QStringLiteral("Rooms"), QString()}, fixture.ConfigFile()),
+                               file, &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(file)), qPrintable(error));
+    QVERIFY(!QFile::exists(file));
 }
 
 QTEST_MAIN(TestGridPrint)
