@@ -128,6 +128,7 @@ private slots:
     void logo_data();
     void logo();
     void editorFolio();
+    void saveAsPdf();
     void fileName_data();
     void fileName();
 };
@@ -287,6 +288,30 @@ void TestReservationDocuments::editorFolio()
     editor.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
     QVERIFY(FrameManager->GetReservation(stored, session.Id));
     QCOMPARE(stored.InvoiceNo(), QStringLiteral("0001"));
+}
+
+// Save as PDF offers the name made from the document, code and guest; a name
+// typed without the extension gets ".pdf".
+void TestReservationDocuments::saveAsPdf()
+{
+    TSession session;
+    QTemporaryDir folder;
+    auto source = StoredReservationPrintSource([&] { return session.Id; });
+    QString offered;
+    TModalDriver driver(QStringLiteral("PdfSaveDialog"), [&](QDialog& shown) {
+        auto* name = shown.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        offered = name->text();
+        name->setText(folder.filePath(QStringLiteral("bill")));
+        QMetaObject::invokeMethod(&shown, "accept");
+    });
+    RunReservationDocument(EReservationDocument::Folio, EPrintCommand::SavePdf,
+                           source(EReservationDocument::Folio), nullptr);
+    QVERIFY(driver.Ran());
+    QCOMPARE(offered, QStringLiteral("Folio 202404010007 Li \u5317\u4eac.pdf"));
+    const QString saved = folder.filePath(QStringLiteral("bill.pdf"));
+    QVERIFY(QFile::exists(saved));
+    QVERIFY(Rows(PdfReader::Text(saved)).contains(QStringLiteral("Balance Due $269.50")));
 }
 
 void TestReservationDocuments::fileName_data()

@@ -148,13 +148,21 @@ void PrintPrintJob(const TPrintJob& job, QWidget* parent)
 
 void SavePrintJobAsPdfAsked(const TPrintJob& job, const QString& suggestedName, QWidget* parent)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString fileName = QFileDialog::getSaveFileName(parent, QObject::tr("Save as PDF"),
-                                                    QDir(folder).filePath(suggestedName),
-                                                    QObject::tr("PDF files (*.pdf)"));
-    if (fileName.isEmpty())
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("PdfSaveDialog"));
+    dialog.setWindowTitle(QObject::tr("Save as PDF"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The program's own dialog, as the export's: alike everywhere, an
+    // existing file replaced without a question.
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilter(QObject::tr("PDF files (*.pdf)"));
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    if (QFileInfo(fileName).suffix().isEmpty())
+    QString fileName = dialog.selectedFiles().constFirst();
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
         fileName += QStringLiteral(".pdf");
     QString error;
     if (!SavePrintJobAsPdf(job, fileName, &error))
