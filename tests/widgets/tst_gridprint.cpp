@@ -165,19 +165,28 @@ void TestGridPrint::groupsAndColumns()
 void TestGridPrint::orientation_data()
 {
     QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("longTexts");
     QTest::addColumn<bool>("landscape");
-    QTest::newRow("five narrow columns") << 64 << false;
-    QTest::newRow("five columns filling a portrait page") << 130 << false;
-    QTest::newRow("five wide columns") << 200 << true;
+    QTest::newRow("five narrow columns") << 64 << false << false;
+    QTest::newRow("five columns filling a portrait page") << 130 << false << false;
+    QTest::newRow("five wide columns") << 200 << false << true;
+    QTest::newRow("squeezed on screen, short texts") << 20 << false << false;
+    QTest::newRow("squeezed on screen, long texts") << 20 << true << true;
 }
 
 void TestGridPrint::orientation()
 {
     QFETCH(int, width);
+    QFETCH(bool, longTexts);
     QFETCH(bool, landscape);
     TPrintFixture fixture(3);
     for (TGridColumn* column : fixture.Grid.Columns())
         column->SetWidth(width);
+    if (longTexts) {
+        fixture.List.Items(0)->Name = QStringLiteral("Guest 001, The Very Long Company Name Of A Travel Agency Ltd");
+        fixture.List.Items(1)->Status = QStringLiteral("Confirmed by letter, deposit of one night received");
+        fixture.Grid.RefreshData();
+    }
     const QString file = fixture.Print();
     QCOMPARE(PdfReader::Landscape(file), landscape);
     QVERIFY(Rows(PdfReader::Text(file)).contains(QStringLiteral("Guest 003 Pending $3.00")));

@@ -4,9 +4,13 @@
 #include "widgets/grid/GridSnapshot.h"
 #include "widgets/print/HotelDetails.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QTextDocument>
 #include <algorithm>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -17,12 +21,48 @@ bool RightAligned(const TSnapshotColumn& column)
     return column.Kind != TColumnKind::Text;
 }
 
-int TotalWidth(const TGridSnapshot& snapshot)
+// The rows measured for the widths: enough to see what a column holds.
+constexpr int kMeasuredRows = 500;
+// No column is made wider than this for its texts; longer ones wrap.
+constexpr double kWidestColumn = 320;
+
+// Each column's width on paper, in screen pixels: its width on screen, or
+// what its header's longest word, its texts and its footer need when that
+// is more. Columns squeezed on a small screen thus still print readably.
+std::vector<double> PrintWidths(const TGridSnapshot& snapshot)
 {
-    int total = 0;
-    for (const TSnapshotColumn& column : snapshot.Columns())
-        total += std::max(column.Width, 16);
-    return total;
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(10);
+    const QFontMetricsF plain(font);
+    QFont boldFont = font;
+    boldFont.setBold(true);
+    const QFontMetricsF bold(boldFont);
+    const double padding = 10; // cell padding and rules
+
+    const auto& columns = snapshot.Columns();
+    std::vector<double> need(columns.size(), 0.0);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        for (const QString& word : columns[i].Caption.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            need[i] = std::max(need[i], bold.horizontalAdvance(word));
+        if (static_cast<int>(i) < snapshot.FooterTexts().size())
+            need[i] = std::max(need[i], bold.horizontalAdvance(snapshot.FooterTexts()[static_cast<int>(i)]));
+    }
+    int measured = 0;
+    snapshot.ForEachRow([&](const TSnapshotRow& row) {
+        if (!row.IsGroup)
+            for (size_t i = 0; i < columns.size() && i < row.Cells.size(); ++i)
+                need[i] = std::max(need[i], plain.horizontalAdvance(row.Cells[i].Text));
+        return ++measured < kMeasuredRows;
+    });
+    std::vector<double> widths(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i)
+        widths[i] = std::max<double>(columns[i].Width, std::min(need[i] + padding, kWidestColumn));
+    return widths;
+}
+
+double Sum(const std::vector<double>& widths)
+{
+    return std::accumulate(widths.begin(), widths.end(), 0.0);
 }
 
 } // namespace
@@ -30,7 +70,8 @@ int TotalWidth(const TGridSnapshot& snapshot)
 QString GridPrintHtml(const TGridSnapshot& snapshot, const TGridPrintTitle& title)
 {
     const auto& columns = snapshot.Columns();
-    const int total = std::max(1, TotalWidth(snapshot));
+    const std::vector<double> widths = PrintWidths(snapshot);
+    const double total = std::max(1.0, Sum(widths));
     const QString pad = QStringLiteral("3");
     QString html;
     html.reserve(256 * (snapshot.RowCount() + 4));
@@ -43,9 +84,10 @@ QString GridPrintHtml(const TGridSnapshot& snapshot, const TGridPrintTitle& titl
                            "style=\"border-collapse:collapse; border-color:#a0a0a0\">")
                 .arg(pad);
     html += QStringLiteral("<thead><tr>");
-    for (const TSnapshotColumn& column : columns) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const TSnapshotColumn& column = columns[i];
         html += QStringLiteral("<th width=\"%1%\" bgcolor=\"#e6e6f0\" align=\"%2\">%3</th>")
-                    .arg(std::max(column.Width, 16) * 100.0 / total, 0, 'f', 1)
+                    .arg(widths[i] * 100.0 / total, 0, 'f', 1)
                     .arg(RightAligned(column) ? QStringLiteral("right") : QStringLiteral("left"))
                     .arg(HtmlText(column.Caption));
     }
@@ -92,7 +134,7 @@ bool GridNeedsLandscape(const TGridSnapshot& snapshot)
 {
     // The portrait page's printable width in screen pixels (96 to the inch).
     const double portrait = DefaultPageLayout().paintRect(QPageLayout::Inch).width() * 96.0;
-    return TotalWidth(snapshot) > portrait;
+    return Sum(PrintWidths(snapshot)) > portrait;
 }
 
 TPrintJob GridPrintJob(const TDataGrid& grid, const TGridPrintTitle& title, const QString& configFile)
