@@ -37,7 +37,7 @@ std::vector<double> PrintWidths(const TGridSnapshot& snapshot)
     QFont boldFont = font;
     boldFont.setBold(true);
     const QFontMetricsF bold(boldFont);
-    const double padding = 10; // cell padding and rules
+    const double padding = 16; // cell padding and rules, and room for the printer's wider type
 
     const auto& columns = snapshot.Columns();
     std::vector<double> need(columns.size(), 0.0);
@@ -60,6 +60,12 @@ std::vector<double> PrintWidths(const TGridSnapshot& snapshot)
     return widths;
 }
 
+// The portrait page's printable width in screen pixels (96 to the inch).
+double PortraitWidth()
+{
+    return DefaultPageLayout().paintRect(QPageLayout::Inch).width() * 96.0;
+}
+
 double Sum(const std::vector<double>& widths)
 {
     return std::accumulate(widths.begin(), widths.end(), 0.0);
@@ -70,24 +76,50 @@ double Sum(const std::vector<double>& widths)
 QString GridPrintHtml(const TGridSnapshot& snapshot, const TGridPrintTitle& title)
 {
     const auto& columns = snapshot.Columns();
-    const std::vector<double> widths = PrintWidths(snapshot);
+    std::vector<double> widths = PrintWidths(snapshot);
     const double total = std::max(1.0, Sum(widths));
-    const QString pad = QStringLiteral("3");
+    // What the cells' paddings and rules leave of the page's width is shared
+    // out; when the columns need more, the widest give way first (their
+    // texts wrap) and the narrow ones keep what they need.
+    const double page = DefaultPageLayout(total > PortraitWidth() ? QPageLayout::Landscape : QPageLayout::Portrait)
+                            .paintRect(QPageLayout::Inch)
+                            .width() *
+                        96.0;
+    const double available = std::max(page / 2, page - static_cast<double>(columns.size()) * 2);
+    // A grid wider than the page is first set in a smaller type, down to 7 points.
+    const double scale = std::clamp(available / total, 0.7, 1.0);
+    for (double& width : widths)
+        width *= scale;
+    if (Sum(widths) > available) {
+        double low = 0;
+        double high = *std::max_element(widths.begin(), widths.end());
+        for (int step = 0; step < 40; ++step) {
+            const double cap = (low + high) / 2;
+            double sum = 0;
+            for (double width : widths)
+                sum += std::min(width, cap);
+            (sum > available ? high : low) = cap;
+        }
+        for (double& width : widths)
+            width = std::min(width, low);
+    }
+    const double fitted = std::max(1.0, Sum(widths));
+    const double share = 100.0 * available / page;
     QString html;
     html.reserve(256 * (snapshot.RowCount() + 4));
-    html += QStringLiteral("<html><body>");
+    html += QStringLiteral("<html><body style=\"font-size:%1pt\">").arg(10 * scale, 0, 'f', 1);
     if (!title.Title.isEmpty())
         html += QStringLiteral("<p style=\"font-size:14pt; font-weight:bold\">%1</p>").arg(HtmlText(title.Title));
     if (!title.Period.isEmpty())
         html += QStringLiteral("<p>%1</p>").arg(HtmlText(title.Period));
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"%1\" border=\"1\" "
                            "style=\"border-collapse:collapse; border-color:#a0a0a0\">")
-                .arg(pad);
+                .arg(3);
     html += QStringLiteral("<thead><tr>");
     for (size_t i = 0; i < columns.size(); ++i) {
         const TSnapshotColumn& column = columns[i];
         html += QStringLiteral("<th width=\"%1%\" bgcolor=\"#e6e6f0\" align=\"%2\">%3</th>")
-                    .arg(widths[i] * 100.0 / total, 0, 'f', 1)
+                    .arg(widths[i] * share / fitted, 0, 'f', 1)
                     .arg(RightAligned(column) ? QStringLiteral("right") : QStringLiteral("left"))
                     .arg(HtmlText(column.Caption));
     }
@@ -132,9 +164,7 @@ QString GridPrintHtml(const TGridSnapshot& snapshot, const TGridPrintTitle& titl
 
 bool GridNeedsLandscape(const TGridSnapshot& snapshot)
 {
-    // The portrait page's printable width in screen pixels (96 to the inch).
-    const double portrait = DefaultPageLayout().paintRect(QPageLayout::Inch).width() * 96.0;
-    return Sum(PrintWidths(snapshot)) > portrait;
+    return Sum(PrintWidths(snapshot)) > PortraitWidth();
 }
 
 TPrintJob GridPrintJob(const TDataGrid& grid, const TGridPrintTitle& title, const QString& configFile)
