@@ -93,6 +93,11 @@ void TChangeLogSectionForm::InitSection()
         ConfigManager->RestoreColumnWidths(ColumnWidthSection, *GridTable);
 }
 
+QString TChangeLogSectionForm::ExportName(const TDataGrid*) const
+{
+    return ExportFileName(tr("Change Log"), grpChangeLog->First(), grpChangeLog->Last());
+}
+
 void TChangeLogSectionForm::LoadCaptions()
 {
     grpChangeLog->setTitle(tr("Change Log"));

@@ -31,6 +31,7 @@ public:
 
 protected:
     void InitSection() override;
+    QString ExportName(const TDataGrid* grid) const override;
 
 private:
     void LoadCaptions();

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/DatabaseError.h"
 #include "data/FrameManager.h"
+#include "reservations/ReservationDocuments.h"
 #include "reservations/ReservationEditFrm.h"
 #include "widgets/AppGlobals.h"
 #include "widgets/ConfigManagerClasses.h"
@@ -147,6 +148,13 @@ TFrontDeskSectionForm::TFrontDeskSectionForm()
     auto* bar = new QHBoxLayout;
     for (QPushButton* button : {btnCheckIn, btnCheckOut, btnNoShow, btnEdit})
         bar->addWidget(button);
+    auto* btnPrint = new QPushButton(tr("P&rint"));
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint->setMenu(NewReservationPrintMenu(this, StoredReservationPrintSource([this] {
+        const TReservation* r = Focused();
+        return r ? r->ID() : QString();
+    })));
+    bar->addWidget(btnPrint);
     bar->addStretch();
     bar->addWidget(ExportImage);
     dataLayout->addLayout(bar);
@@ -196,6 +204,13 @@ void TFrontDeskSectionForm::InitSection()
             ConfigManager->RestoreColumnWidths(ColumnWidthSection, *m_grids[i]);
     }
     UpdateActions();
+}
+
+QString TFrontDeskSectionForm::ExportName(const TDataGrid*) const
+{
+    // "Arrivals (3)" names the list: "Front Desk Arrivals 2026-12-13 to 2026-12-13".
+    const QString list = pgcFrontDesk->tabText(pgcFrontDesk->currentIndex()).section(QLatin1String(" ("), 0, 0);
+    return ExportFileName(tr("Front Desk") + QLatin1Char(' ') + list, m_day, m_day);
 }
 
 void TFrontDeskSectionForm::LoadCaptions()

@@ -49,6 +49,7 @@ public:
 
 protected:
     void InitSection() override;
+    QString ExportName(const TDataGrid* grid) const override;
 
 private:
     void LoadCaptions();

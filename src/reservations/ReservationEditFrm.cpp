@@ -7,6 +7,7 @@
 #include "records/ReservationDSClasses.h"
 #include "records/ReservationTotals.h"
 #include "reservations/LineGridColumns.h"
+#include "reservations/ReservationDocuments.h"
 #include "reservations/ReservationHistoryPanes.h"
 #include "reservations/ReservationRoomGuestEditFrm.h"
 #include "reservations/ReservationServiceEditFrm.h"
@@ -94,6 +95,10 @@ TReservationEditForm::TReservationEditForm(QWidget* parent)
     BuildCustomerGroup();
     BuildLineGroups();
 
+    btnPrint = new QPushButton(this);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint->setAutoDefault(false);
+    btnPrint->setMenu(NewReservationPrintMenu(this, [this](EReservationDocument kind) { return PrintData(kind); }));
     btnOK = new QPushButton(this);
 
     btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -125,6 +130,7 @@ TReservationEditForm::TReservationEditForm(QWidget* parent)
             LoadGuestHistory();
     });
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnPrint);
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
@@ -385,6 +391,7 @@ void TReservationEditForm::LoadCaptions()
         edit->setText(tr("Edit"));
     for (QPushButton* remove : {btnRoomGuestDelete, btnServiceDelete})
         remove->setText(tr("Delete"));
+    btnPrint->setText(tr("&Print"));
     btnOK->setText(tr("&OK"));
     btnCancel->setText(tr("&Cancel"));
 
@@ -799,6 +806,21 @@ void TReservationEditForm::reject()
     if (InputState() != m_shownState && !AskYesNo(this, tr("Discard the changes to this reservation?")))
         return;
     QDialog::reject();
+}
+
+std::shared_ptr<TReservationPrintData> TReservationEditForm::PrintData(EReservationDocument kind)
+{
+    if (kind == EReservationDocument::Folio && edtInvoiceNo->text().trimmed().isEmpty()) {
+        TReservation numbered;
+        AssignInvoiceNo(numbered, *FrameManager);
+        edtInvoiceNo->setText(numbered.InvoiceNo());
+    }
+    // The caller's reservation takes the inputs only on OK.
+    const TReservation kept = *m_reservation;
+    CopyInputsToReservation();
+    auto data = std::make_shared<TReservationPrintData>(*m_reservation, m_roomGuests, m_services);
+    *m_reservation = kept;
+    return data;
 }
 
 void TReservationEditForm::CopyInputsToReservation()

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QMap>
+#include <memory>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -24,6 +25,8 @@ class TDateEdit;
 class TGuestHistoryPane;
 class TMoneyEdit;
 class TReservation;
+class TReservationPrintData;
+enum class EReservationDocument;
 
 // Enters or changes one reservation: the guest and payment block, its rooms
 // with their guests and its services. Nights, counts and money amounts follow
@@ -96,6 +99,9 @@ private:
     // taken when the dialog was set up, it tells whether anything changed.
     QString InputState() const;
     void btnOKClick();
+    // The reservation as the inputs show it, for a printed document; a folio
+    // without an invoice number takes one into its input, stored by OK.
+    std::shared_ptr<TReservationPrintData> PrintData(EReservationDocument kind);
 
     TReservation* m_reservation = nullptr;
     TReservationRoomGuestList m_roomGuests;
@@ -167,6 +173,7 @@ private:
     TChangeHistoryPane* HistoryTree;
     TGuestHistoryPane* GuestHistory;
 
+    QPushButton* btnPrint;
     QPushButton* btnOK;
     QPushButton* btnCancel;
 

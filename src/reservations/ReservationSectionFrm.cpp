@@ -2,6 +2,7 @@
 
 #include "data/FrameManager.h"
 #include "reservations/LineGridColumns.h"
+#include "reservations/ReservationDocuments.h"
 #include "reservations/ReservationEditFrm.h"
 #include "widgets/AppGlobals.h"
 #include "widgets/ConfigManagerClasses.h"
@@ -79,7 +80,13 @@ TReservationSectionForm::TReservationSectionForm()
     auto* data = new QWidget;
     auto* dataLayout = new QVBoxLayout(data);
     dataLayout->addWidget(GridTable, 1);
-    dataLayout->addLayout(NewButtonBar({btnAdd, btnEdit, btnDelete}, ExportImage));
+    auto* btnPrint = new QPushButton(tr("&Print"));
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint->setMenu(NewReservationPrintMenu(this, StoredReservationPrintSource([this] {
+        const int index = SelectedListIndex(*GridTable, m_reservations.Count());
+        return index >= 0 ? m_reservations.Items(index)->ID() : QString();
+    })));
+    dataLayout->addLayout(NewButtonBar({btnAdd, btnEdit, btnDelete, btnPrint}, ExportImage));
     MainGrid->addTab(data, QString());
     pgcDetails->addTab(RoomGuestTable, QString());
     pgcDetails->addTab(ServiceTable, QString());

@@ -1,7 +1,9 @@
 #include "setup/OptionFrm.h"
 
 #include "setup/CommonOptionFrm.h"
+#include "setup/HotelOptionFrm.h"
 #include "widgets/FormUtils.h"
+#include "widgets/ResourceManagerClasses.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -59,6 +61,7 @@ void TOptionForm::LoadCaptions()
 void TOptionForm::InitDialog(const QString& pageName)
 {
     m_pages.push_back(TOptionBaseFrame::Create<TCommonOptionFrame>(m_resources));
+    m_pages.push_back(TOptionBaseFrame::Create<THotelOptionFrame>(m_resources.ConfigFile()));
 
     int first = 0;
     const QSignalBlocker blocker(lstPages);

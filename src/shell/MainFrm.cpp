@@ -494,8 +494,11 @@ void TMainForm::ShowSection(TSectionBaseForm* section)
         PlaceInPanel(section);
         section->RefreshSection();
     }
-    for (int i = 0; i < kSectionCount; ++i)
+    for (int i = 0; i < kSectionCount; ++i) {
         m_sectionActions[i]->setChecked(m_sections[i].get() == section);
+        if (m_sections[i].get() == section) // the title of the section's printed lists
+            section->setWindowTitle(QString(m_sectionActions[i]->text()).remove(QLatin1Char('&')));
+    }
 }
 
 void TMainForm::NotifyAddRoomType()

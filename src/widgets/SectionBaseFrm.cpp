@@ -1,16 +1,21 @@
 #include "widgets/SectionBaseFrm.h"
 
 #include "data/FrameManager.h"
+#include "widgets/AppConstants.h"
 #include "widgets/AppGlobals.h"
 #include "widgets/ExportFrm.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/GridUtils.h"
+#include "widgets/PeriodPane.h"
+#include "widgets/print/GridPrint.h"
+#include "widgets/ResourceManagerClasses.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -137,6 +142,20 @@ QToolButton* TSectionBaseForm::NewExportButton(TDataGrid* grid)
     button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(tr("Export"));
     connect(button, &QToolButton::clicked, this, [this, grid] { ExportGrid(grid); });
+
+    auto* menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("ExportMenu"));
+    QAction* exportAction = menu->addAction(tr("&Export..."));
+    exportAction->setObjectName(QStringLiteral("actExport"));
+    connect(exportAction, &QAction::triggered, button, &QToolButton::click);
+    QAction* previewAction = menu->addAction(tr("Print Pre&view..."));
+    previewAction->setObjectName(QStringLiteral("actPrintPreview"));
+    connect(previewAction, &QAction::triggered, this, [this, grid] { PrintGrid(grid, true); });
+    QAction* printAction = menu->addAction(tr("&Print..."));
+    printAction->setObjectName(QStringLiteral("actPrint"));
+    connect(printAction, &QAction::triggered, this, [this, grid] { PrintGrid(grid, false); });
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
     return button;
 }
 
@@ -150,8 +169,40 @@ QHBoxLayout* TSectionBaseForm::NewButtonBar(std::initializer_list<QWidget*> butt
     return bar;
 }
 
+TDataGrid* TSectionBaseForm::GridOnShow() const
+{
+    const QList<TDataGrid*> grids = findChildren<TDataGrid*>();
+    for (TDataGrid* grid : grids)
+        if (grid->isVisible())
+            return grid;
+    return grids.isEmpty() ? nullptr : grids.first();
+}
+
+void TSectionBaseForm::PrintGrid(TDataGrid* grid, bool preview)
+{
+    if (!grid)
+        grid = GridOnShow();
+    if (!grid || !ResourceManager)
+        return;
+    TGridPrintTitle title;
+    title.Title = windowTitle().isEmpty() ? objectName() : windowTitle();
+    if (const auto* period = findChild<TPeriodPane*>()) {
+        const QString format = QLatin1String(kShortDateFormat);
+        title.Period = tr("From %1 to %2").arg(period->First().toString(format), period->Last().toString(format));
+    }
+    const TPrintJob job = GridPrintJob(*grid, title, ResourceManager->ConfigFile());
+    if (preview)
+        PreviewPrintJob(job, this);
+    else
+        PrintPrintJob(job, this);
+}
+
 void TSectionBaseForm::ExportGrid(TDataGrid* grid)
 {
+    if (!grid)
+        grid = GridOnShow(); // a section of several grids exports the one on show
+    if (!grid)
+        return;
     TExportForm dialog(this);
     dialog.InitDialog(grid, ExportName(grid));
     dialog.exec();

@@ -81,12 +81,17 @@ protected:
     void LoadRecordCommandCaptions(const QString& deleteCaption);
 
     // The export picture of a button bar ("ExportImage"): opens the export
-    // dialog for the grid.
+    // dialog for the grid; its menu ("ExportMenu") also prints the grid. A
+    // button made without a grid prints the grid on show.
     QToolButton* NewExportButton(TDataGrid* grid);
     void ExportGrid(TDataGrid* grid);
     // The file name an export of the grid suggests, without extension: the
     // section's name and the period it shows (ExportFileName).
     virtual QString ExportName(const TDataGrid* grid) const;
+    // The grid printed with the section's title (set by the host) and the
+    // period of its period pane, when it has one.
+    void PrintGrid(TDataGrid* grid, bool preview);
+    TDataGrid* GridOnShow() const;
     // The bar under a grid: its buttons on the left, the export picture on the right.
     static QHBoxLayout* NewButtonBar(std::initializer_list<QWidget*> buttons, QToolButton* exportButton);
 

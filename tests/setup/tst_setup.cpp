@@ -3,6 +3,7 @@
 #include "DialogDriver.h"
 #include "setup/OptionBaseFrm.h"
 #include "setup/OptionFrm.h"
+#include "widgets/print/HotelDetails.h"
 #include "widgets/ConfigManagerClasses.h"
 #include "widgets/ResourceManagerClasses.h"
 
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -43,6 +45,8 @@ private slots:
     void settingsDialog_data();
     void settingsDialog();
     void settingsDialog_pageList();
+    void hotelDetailsPage_data();
+    void hotelDetailsPage();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -220,14 +224,76 @@ void TestSetup::settingsDialog_pageList()
     dialog.InitDialog(QStringLiteral("CommonOptionFrame"));
     auto* pages = dialog.findChild<QListWidget*>(QStringLiteral("lstPages"));
     QVERIFY(pages);
-    QCOMPARE(pages->count(), 1);
+    QCOMPARE(pages->count(), 2);
     QCOMPARE(pages->item(0)->text(), QStringLiteral("Common"));
+    QCOMPARE(pages->item(1)->text(), QStringLiteral("Hotel Details"));
     QCOMPARE(pages->currentRow(), 0);
     QCOMPARE(dialog.PageOnShow()->objectName(), QStringLiteral("CommonOptionFrame"));
     QCOMPARE(dialog.findChild<QGroupBox*>(QStringLiteral("grpPage"))->title(), QStringLiteral("Common"));
     QCOMPARE(dialog.findChild<QGroupBox*>(QStringLiteral("grpCurrency"))->title(),
              QStringLiteral("Currency (Need Restart *)"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Settings"));
+}
+
+void TestSetup::hotelDetailsPage_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("OK stores the details") << "btnOK";
+    QTest::newRow("Cancel stores nothing") << "btnCancel";
+}
+
+// The hotel page: details typed (non-Latin text, a several-line address,
+// blanks around a name) are stored trimmed on OK, read back when the dialog
+// opens again, and Cancel leaves the file as it was.
+void TestSetup::hotelDetailsPage()
+{
+    QFETCH(QString, button);
+    TResourceManager resources(m_configFile);
+    THotelDetails before;
+    before.Name = QStringLiteral("Old Inn");
+    before.Save(m_configFile);
+
+    THotelDetails typed;
+    typed.Name = QStringLiteral("H\u00f4tel du Lac \u5317\u4eac");
+    typed.Address = QStringLiteral("1 Quai des Berges\n74000 Annecy");
+    typed.Phone = QStringLiteral("+33 4 50 00 00 00");
+    typed.Email = QStringLiteral("desk@lac.example");
+    typed.TaxNumber = QStringLiteral("FR 12 345678901");
+    typed.LogoFile = QStringLiteral("/tmp/logo.png");
+    typed.FolioFooter = QStringLiteral("Thank you for staying with us.");
+
+    TOptionForm dialog(resources);
+    dialog.InitDialog(QStringLiteral("HotelOptionFrame"));
+    QCOMPARE(dialog.PageOnShow()->objectName(), QStringLiteral("HotelOptionFrame"));
+    QCOMPARE(dialog.findChild<QGroupBox*>(QStringLiteral("grpPage"))->title(), QStringLiteral("Hotel Details"));
+    TModalDriver driver(QStringLiteral("OptionForm"), [&](QDialog& shown) {
+        auto* name = shown.findChild<QLineEdit*>(QStringLiteral("edtHotelName"));
+        QVERIFY(name);
+        QCOMPARE(name->text(), before.Name);
+        name->setText(QStringLiteral("  ") + typed.Name + QStringLiteral(" "));
+        shown.findChild<QPlainTextEdit*>(QStringLiteral("memHotelAddress"))->setPlainText(typed.Address);
+        shown.findChild<QLineEdit*>(QStringLiteral("edtHotelPhone"))->setText(typed.Phone);
+        shown.findChild<QLineEdit*>(QStringLiteral("edtHotelEmail"))->setText(typed.Email);
+        shown.findChild<QLineEdit*>(QStringLiteral("edtHotelTaxNumber"))->setText(typed.TaxNumber);
+        shown.findChild<QLineEdit*>(QStringLiteral("edtHotelLogo"))->setText(typed.LogoFile);
+        shown.findChild<QPlainTextEdit*>(QStringLiteral("memFolioFooter"))->setPlainText(typed.FolioFooter);
+        QTest::mouseClick(shown.findChild<QPushButton*>(button), Qt::LeftButton);
+    });
+    dialog.exec();
+    QVERIFY(driver.Ran());
+
+    const THotelDetails stored = THotelDetails::Load(m_configFile);
+    QCOMPARE(stored.Name, button == QLatin1String("btnOK") ? typed.Name : before.Name);
+    if (button == QLatin1String("btnOK")) {
+        QVERIFY(stored == typed);
+        QCOMPARE(resources.GetCurrencySymbol(), QStringLiteral("$")); // the other page untouched
+        TOptionForm again(resources);
+        again.InitDialog(QStringLiteral("HotelOptionFrame"));
+        QCOMPARE(again.findChild<QPlainTextEdit*>(QStringLiteral("memHotelAddress"))->toPlainText(), typed.Address);
+        QVERIFY(!again.PageOnShow()->IsModified());
+    } else {
+        QVERIFY(stored == before);
+    }
 }
 
 QTEST_MAIN(TestSetup)

@@ -5,11 +5,16 @@
 #include "DialogDriver.h"
 #include "GridFixture.h"
 #include "widgets/grid/DataGrid.h"
+#include "widgets/AppGlobals.h"
+#include "widgets/ResourceManagerClasses.h"
 #include "widgets/SectionBaseFrm.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
@@ -34,7 +39,7 @@ public:
     }
     ~TTestSection() override { Grid->SetDataSource(nullptr); }
 
-    QToolButton* ExportButton() { return NewExportButton(Grid); }
+    QToolButton* ExportButton(bool ofGrid = true) { return NewExportButton(ofGrid ? Grid : nullptr); }
 
     TTestRowList List;
     TTestRowSource Source{List};
@@ -67,6 +72,7 @@ private slots:
     void recordCommands_runFromKeysButtonsAndDoubleClickWhenEnabled();
     void withoutGridOrCommands_keysDoNothing();
     void exportPicture_opensTheExportDialog();
+    void exportMenu_printsTheGridOnShow();
 };
 
 void TstSectionBase::rowKeys_moveInTheGridAndStopAtItsEnds()
@@ -145,6 +151,39 @@ void TstSectionBase::exportPicture_opensTheExportDialog()
     TModalDriver exportDialog(QStringLiteral("ExportForm"), [](QDialog& dialog) { dialog.reject(); });
     picture->click();
     QVERIFY(exportDialog.Ran());
+}
+
+// The export picture's menu exports as a click does, and previews the grid
+// on show (a button made without a grid) under the section's title.
+void TstSectionBase::exportMenu_printsTheGridOnShow()
+{
+    QTemporaryDir folder;
+    ResourceManager = std::make_unique<TResourceManager>(folder.filePath(QStringLiteral("Config.ini")));
+    TTestSection section(false);
+    section.setWindowTitle(QStringLiteral("Test Bookings"));
+    QToolButton* picture = section.ExportButton(false);
+    QMenu* menu = picture->menu();
+    QVERIFY(menu);
+    section.show();
+
+    TModalDriver exportDialog(QStringLiteral("ExportForm"), [](QDialog& dialog) { dialog.reject(); });
+    menu->findChild<QAction*>(QStringLiteral("actExport"))->trigger();
+    QVERIFY(exportDialog.Ran());
+
+    int pages = 0;
+    QString title;
+    TModalDriver preview(QStringLiteral("PrintPreviewDialog"), [&](QDialog& dialog) {
+        auto* widget = dialog.findChild<QPrintPreviewWidget*>();
+        QVERIFY(widget);
+        QTRY_VERIFY(widget->pageCount() > 0);
+        pages = widget->pageCount();
+        title = dialog.windowTitle();
+    });
+    menu->findChild<QAction*>(QStringLiteral("actPrintPreview"))->trigger();
+    ResourceManager.reset();
+    QVERIFY(preview.Ran());
+    QCOMPARE(pages, 1);
+    QVERIFY2(title.contains(QStringLiteral("Test Bookings")), qPrintable(title));
 }
 
 QTEST_MAIN(TstSectionBase)
