@@ -253,9 +253,12 @@ QStringList ChangeLogStatements(const TSqlDialect& dialect)
 QStringList SearchKeyStatements(const TSqlDialect& dialect)
 {
     return {QStringLiteral("Alter Table Reservation Add Column SearchKey %1").arg(dialect.ColumnType(EKind::Text)),
-            // Read whole by a search with a leading wildcard: the index is
-            // the narrow copy of the table that such a scan reads.
-            QStringLiteral("Create Index IX_Reservation_SearchKey On Reservation(IsDelete, SearchKey, ID)")};
+            // Read whole by a search for a text anywhere in the key: the index
+            // is the narrow copy of the live rows that such a scan reads. Partial,
+            // and not led by IsDelete, so that no other statement on the live
+            // rows takes it for a way in.
+            QStringLiteral("Create Index IX_Reservation_SearchKey On Reservation(SearchKey, ID, IsDelete) "
+                           "Where IsDelete = 0")};
 }
 
 void UpgradeDatabase(TMainDataModule& dataModule)
