@@ -247,6 +247,8 @@ TTapeChart::TTapeChart(TDataGrid& grid, const TRoomSearchList& rows)
     : QObject(&grid), m_grid(grid), m_rows(rows), m_delegate(new TTapeChartDelegate(*this, grid))
 {
     QTreeView* view = grid.View();
+    m_view = view;
+    m_viewport = view->viewport();
     view->setItemDelegate(m_delegate);
     view->header()->setSectionsMovable(false); // days stay in date order
     view->viewport()->setMouseTracking(true);
@@ -273,7 +275,8 @@ TTapeChart::TTapeChart(TDataGrid& grid, const TRoomSearchList& rows)
     m_frozen->header()->setSectionsMovable(false);
     m_frozen->header()->setStretchLastSection(false);
     m_frozen->setPalette(view->palette());
-    m_frozen->viewport()->installEventFilter(this);
+    m_frozenViewport = m_frozen->viewport();
+    m_frozenViewport->installEventFilter(this);
     connect(view->model(), &QAbstractItemModel::columnsInserted, this, [this] { HideDayColumnsOfFrozenView(); });
     connect(view->model(), &QAbstractItemModel::modelReset, this, [this] { HideDayColumnsOfFrozenView(); });
     connect(view->model(), &QAbstractItemModel::layoutChanged, this, [this] { HideDayColumnsOfFrozenView(); });
@@ -561,7 +564,10 @@ void TTapeChart::ShowGhost(const TDrop& drop)
 
 bool TTapeChart::eventFilter(QObject* watched, QEvent* event)
 {
-    QTreeView* view = m_grid.View();
+    // The watched widgets are told apart by the pointers kept when they were
+    // first watched: while the grid is being torn down, its view and the
+    // frozen view still send events here, and neither may be asked anything.
+    QTreeView* view = m_view;
     if (watched == view) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
             PlaceFrozenView();
@@ -576,7 +582,7 @@ bool TTapeChart::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (watched == m_frozen->viewport()) {
+    if (watched == m_frozenViewport) {
         if (event->type() == QEvent::Wheel) {
             // Scrolling over the room names scrolls the grid.
             QApplication::sendEvent(view->viewport(), event);
@@ -584,7 +590,7 @@ bool TTapeChart::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (watched != view->viewport())
+    if (watched != m_viewport)
         return false;
     switch (event->type()) {
     case QEvent::Resize: // a scroll bar came or went

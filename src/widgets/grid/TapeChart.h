@@ -112,6 +112,10 @@ private:
     QDate m_startDate;
     TTapeChartDelegate* m_delegate;
     QTreeView* m_frozen;
+    // The widgets this filter watches, as they were when first watched.
+    QTreeView* m_view = nullptr;
+    QObject* m_viewport = nullptr;
+    QObject* m_frozenViewport = nullptr;
     QWidget* m_ghost;
     // The mouse press that may turn into a drag.
     QPoint m_pressPos;
