@@ -4,6 +4,7 @@
 #include "core/DatabaseError.h"
 #include "data/FrameManager.h"
 #include "reservations/ReservationDocuments.h"
+#include "reservations/DeskGridColumns.h"
 #include "reservations/ReservationEditFrm.h"
 #include "widgets/AppGlobals.h"
 #include "widgets/ConfigManagerClasses.h"
@@ -178,25 +179,11 @@ void TFrontDeskSectionForm::InitSection()
     SetStandardFont(this);
     const QString money = ResourceManager ? ResourceManager->GetCurrencyDisplayFormat() : QString();
     using C = EDeskColumn;
-    for (TDataGrid* grid : m_grids) {
-        const auto add = [grid](const char* name, C id, TColumnKind kind = TColumnKind::Text,
-                                const QString& format = QString()) {
-            grid->AddColumn(QLatin1String(name), ColumnId(id), QString(), kind, format);
-        };
-        add("colCode", C::Code);
-        add("colGuest", C::Guest);
-        add("colCheckInDate", C::CheckInDate, TColumnKind::Date);
-        add("colCheckOutDate", C::CheckOutDate, TColumnKind::Date);
-        add("colRoomNum", C::RoomNum, TColumnKind::Integer);
-        add("colDayNum", C::DayNum, TColumnKind::Integer);
-        add("colAdultNum", C::AdultNum, TColumnKind::Integer);
-        add("colChildNum", C::ChildNum, TColumnKind::Integer);
-        add("colStatus", C::Status);
-        add("colTotal", C::Total, TColumnKind::Money, money);
-        add("colPaid", C::Paid, TColumnKind::Money, money);
-        add("colBalance", C::Balance, TColumnKind::Money, money);
-        add("colPhone", C::Phone);
-    }
+    for (TDataGrid* grid : m_grids)
+        DeskGridColumns::Add(*grid,
+                             {C::Code, C::Guest, C::CheckInDate, C::CheckOutDate, C::RoomNum, C::DayNum,
+                              C::AdultNum, C::ChildNum, C::Status, C::Total, C::Paid, C::Balance, C::Phone},
+                             money);
     LoadCaptions();
     for (int i = 0; i < kListCount; ++i) {
         m_grids[i]->SetDataSource(m_sources[i]);
@@ -227,15 +214,9 @@ void TFrontDeskSectionForm::LoadCaptions()
     edtFind->setPlaceholderText(tr("Code, name, company, phone or email"));
     edtFind->setToolTip(tr("Any booking, any dates (Ctrl+F)"));
     FindAction->setText(tr("&Find"));
-    const QStringList captions = {tr("Code"),      tr("Guest"),     tr("Check In"), tr("Check Out"), tr("Rooms"),
-                                  tr("Nights"),    tr("Adults"),    tr("Children"), tr("Status"),    tr("Total"),
-                                  tr("Paid"),      tr("Balance"),   tr("Phone")};
     const QString total = ResourceManager ? ResourceManager->GetTotalDisplayFormat() : QString();
     const QString count = QStringLiteral(",0 Reservation(s)");
     for (TDataGrid* grid : m_grids) {
-        const QList<TGridColumn*> columns = grid->Columns();
-        for (qsizetype i = 0; i < columns.size() && i < captions.size(); ++i)
-            columns[i]->SetCaption(captions[i]);
         AddGroupCountSummary(*grid, count);
         AddFooterCountSummary(*grid, count, *grid->Column(QStringLiteral("colCode")));
         for (const char* column : {"colTotal", "colPaid", "colBalance"}) {

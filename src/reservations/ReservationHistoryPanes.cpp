@@ -1,6 +1,7 @@
 #include "reservations/ReservationHistoryPanes.h"
 
 #include "data/FrameManager.h"
+#include "reservations/DeskGridColumns.h"
 #include "widgets/AppGlobals.h"
 #include "widgets/grid/DataGrid.h"
 #include "widgets/GridUtils.h"
@@ -54,22 +55,15 @@ TGuestHistoryPane::TGuestHistoryPane(QWidget* parent)
 
     const QString money = ResourceManager ? ResourceManager->GetCurrencyDisplayFormat() : QString();
     using C = EDeskColumn;
-    const auto add = [this](const char* name, C id, const QString& caption, TColumnKind kind = TColumnKind::Text,
-                            const QString& format = QString()) {
-        return GuestHistoryTable->AddColumn(QLatin1String(name), ColumnId(id), caption, kind, format);
-    };
-    TGridColumn* code = add("colCode", C::Code, tr("Code"));
-    add("colGuest", C::Guest, tr("Guest"));
-    add("colCheckInDate", C::CheckInDate, tr("Check In"), TColumnKind::Date);
-    add("colCheckOutDate", C::CheckOutDate, tr("Check Out"), TColumnKind::Date);
-    add("colRoomNum", C::RoomNum, tr("Rooms"), TColumnKind::Integer);
-    add("colDayNum", C::DayNum, tr("Nights"), TColumnKind::Integer);
-    add("colStatus", C::Status, tr("Status"));
-    TGridColumn* total = add("colTotal", C::Total, tr("Total"), TColumnKind::Money, money);
-    add("colBalance", C::Balance, tr("Balance"), TColumnKind::Money, money);
-    AddFooterCountSummary(*GuestHistoryTable, QStringLiteral(",0 Stay(s)"), *code);
+    DeskGridColumns::Add(*GuestHistoryTable,
+                         {C::Code, C::Guest, C::CheckInDate, C::CheckOutDate, C::RoomNum, C::DayNum, C::Status,
+                          C::Total, C::Balance},
+                         money);
+    TGridColumn& code = *GuestHistoryTable->ColumnById(ColumnId(C::Code));
+    TGridColumn& total = *GuestHistoryTable->ColumnById(ColumnId(C::Total));
+    AddFooterCountSummary(*GuestHistoryTable, QStringLiteral(",0 Stay(s)"), code);
     AddFooterSumSummary(*GuestHistoryTable, ResourceManager ? ResourceManager->GetTotalDisplayFormat() : QString(),
-                        *total);
+                        total);
     GuestHistoryTable->SetDataSource(&m_source);
 
     auto* layout = new QVBoxLayout(this);
